@@ -1,0 +1,250 @@
+// The operating-system services the three programs use, behind one interface.
+//
+// Nothing outside platform/ includes an operating-system header. Each service below is a
+// contract: what it promises, what it returns on failure. There is one implementation per
+// platform (posix/, win32/) and the build picks one. Results are values: a failure carries the
+// platform's own error number (errno on POSIX, GetLastError() on Windows) as a plain integer.
+//
+// Texts: wide texts are UTF-16 code units (std::u16string) on every platform; 8-bit texts are
+// std::string. Wide paths are UTF-16; on POSIX they are encoded to UTF-8 at the boundary. 8-bit
+// paths are bytes on POSIX and the ANSI code page on Windows. On POSIX every backslash in a path
+// given to a file service is taken as a folder separator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+// The platform's own error number: errno on POSIX, GetLastError() on Windows.
+using ErrorCode = std::uint32_t;
+
+// True for the codes that mean "no such file or folder" (also a missing folder on the way).
+bool IsNotFound(ErrorCode code);
+// True for the code that means "the entry exists already" (EEXIST; ERROR_ALREADY_EXISTS, 183).
+bool IsAlreadyExists(ErrorCode code);
+// The platform's "access denied" code (EACCES, 13; ERROR_ACCESS_DENIED, 5).
+ErrorCode AccessDeniedCode();
+
+// ---------------------------------------------------------------------------------------------
+// Folder texts
+
+// The separator that folder texts of this platform end in: '/' on POSIX, '\' on Windows.
+extern const char16_t kFolderSeparator;
+extern const char kFolderSeparatorNarrow;
+
+// True when c separates folders in a path of this platform ('/' and '\' on both platforms).
+constexpr bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+// The result of reading a whole file.
+struct FileRead {
+  enum class Status {
+    kRead,         // `bytes` holds the file (fewer bytes than its size when a read came up short)
+    kOpenFailed,   // the file could not be opened; `error` says why. A folder counts as a file
+                   // that cannot be opened (EISDIR on POSIX, ERROR_ACCESS_DENIED on Windows)
+    kSizeUnknown,  // the file opened but its size could not be determined
+  };
+  Status status = Status::kOpenFailed;
+  ErrorCode error = 0;
+  std::string bytes;
+
+  bool ok() const { return status == Status::kRead; }
+};
+
+// Opens the file for reading (others may read and write it meanwhile), determines its size,
+// reads it whole and closes it. A file too large to be held in memory counts as kSizeUnknown.
+// `reuse` lends its storage to the result, so a caller that reads many files can hand back the
+// previous result's bytes and avoid a new allocation per file.
+FileRead ReadWholeFile(std::u16string_view path, std::string reuse = {});
+FileRead ReadWholeFile(std::string_view path, std::string reuse = {});
+
+// True when an entry of this name (file or folder) exists. No other access is needed.
+bool Exists(std::u16string_view path);
+bool Exists(std::string_view path);
+
+// One entry of a folder listing. `isFolder` follows links: a link to a folder is a folder.
+struct FolderEntry {
+  std::u16string name;
+  bool isFolder = false;
+};
+struct NarrowFolderEntry {
+  std::string name;
+  bool isFolder = false;
+};
+
+// Lists every entry of the folder (hidden ones included; "." and ".." left out) in the order the
+// file system returns them. Empty optional when the folder cannot be listed.
+std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder);
+std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder);
+
+// What identifies a folder on its volume, whatever path reached it (device and inode on POSIX,
+// volume serial and file index on Windows).
+struct FolderId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+std::optional<FolderId> IdentifyFolder(std::string_view folder);
+
+// The absolute path with every link resolved and every "." and ".." removed, in the platform's
+// own separators; empty optional when the path does not exist or cannot be resolved.
+std::optional<std::string> ResolvePath(std::string_view path);
+
+// Creates one folder (not its parents). Returns 0 when created, else the platform's error code
+// (IsAlreadyExists(code) when it was there already).
+ErrorCode CreateFolder(std::u16string_view folder);
+ErrorCode CreateFolder(std::string_view folder);
+
+// The outcome of writing a new, uniquely named file.
+struct NewFile {
+  enum class Status {
+    kWritten,     // the file is complete, on disk and visible under `path`
+    kNoName,      // no unique name could be made; `error` is the platform's code
+    kCannotOpen,  // a name was made but the file could not be opened for writing
+  };
+  Status status = Status::kNoName;
+  ErrorCode error = 0;
+  std::u16string path;
+};
+
+// Writes `content` into a new file of `folder` (which ends in a separator or not; one is
+// added when missing) named as GetTempFileNameW names it with unique number 0: `prefix`, a
+// 16-bit number (never 0) in hexadecimal and ".tmp". The number starts from the clock and goes
+// up by one on each name that is taken; when all are taken the naming fails with the
+// platform's "file exists" code. The file appears under its name complete or not at all (POSIX:
+// written to a temporary whose name does not begin with `prefix`, synced, linked to the free
+// name; Windows: GetTempFileNameW and a write-through open). Concurrent writers never share a
+// file.
+NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
+                        std::string_view content);
+
+// ---------------------------------------------------------------------------------------------
+// The process
+
+// The process's environment. The process holds its own copy: changes made through it are seen
+// by every later read in the same run, and by nothing outside.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The value of the variable, or empty optional when it is not set. Wide: decoded from the
+  // platform's form (UTF-8 on POSIX, U+FFFD for bytes that are not UTF-8). Narrow: bytes as the
+  // process holds them (POSIX) or in the ANSI code page (Windows).
+  virtual std::optional<std::u16string> GetWide(std::string_view name) const = 0;
+  virtual std::optional<std::string> GetNarrow(std::string_view name) const = 0;
+  // Every entry ("NAME=value") in the order the process holds them.
+  virtual std::vector<std::u16string> EntriesWide() const = 0;
+  virtual std::vector<std::string> EntriesNarrow() const = 0;
+  // Upper-cases the ASCII letters of the variable's value in the process's own copy; nothing
+  // happens when the variable is not set.
+  virtual void UpperCaseValue(std::string_view name) = 0;
+};
+
+// Standard input (binary: no line-end translation, no end-of-file character) and standard
+// output (binary: the bytes given leave unchanged and at once; nothing is held back).
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Reads up to `maxBytes` bytes; fewer only at the end of input. Never reads beyond them.
+  virtual std::string ReadInput(std::size_t maxBytes) = 0;
+  // Writes the bytes in full before it returns. Write errors are ignored.
+  virtual void WriteOutput(std::string_view bytes) = 0;
+};
+
+// The running process's environment and console, or the test doubles put in their place.
+Environment& ProcessEnvironment();
+Console& ProcessConsole();
+
+// Puts test doubles in place of the process's environment and console while it lives.
+class ScopedProcessDouble {
+ public:
+  ScopedProcessDouble(Environment& environment, Console& console);
+  ~ScopedProcessDouble();
+  ScopedProcessDouble(const ScopedProcessDouble&) = delete;
+  ScopedProcessDouble& operator=(const ScopedProcessDouble&) = delete;
+
+ private:
+  Environment* previousEnvironment_;
+  Console* previousConsole_;
+};
+
+// Records the program's start: call first in main(). Switches standard input and output to
+// binary mode and remembers the arguments for Arguments() and CommandLine().
+void RecordStart(int argc, char** argv);
+
+// The command-line arguments after the program's name.
+std::vector<std::u16string> Arguments();
+
+// The process's full command line as the platform gives it (GetCommandLineW on Windows; the
+// arguments joined by single blanks on POSIX).
+std::u16string CommandLine();
+
+// The current working directory, without a trailing separator (unless it is the root); empty
+// optional when it cannot be determined. No length limit of our own.
+std::optional<std::u16string> WorkingDirectory();
+std::optional<std::string> WorkingDirectoryNarrow();
+
+// The folder that holds the running executable, ending in a separator; empty optional when
+// unknown.
+std::optional<std::u16string> ExecutableFolder();
+
+// Fills the bytes from the platform's cryptographic random source.
+void FillRandom(std::span<std::uint8_t> bytes);
+
+// ---------------------------------------------------------------------------------------------
+// Text services
+
+// Decodes UTF-7 (RFC 2152) as MultiByteToWideChar with CP_UTF7 does. It never fails: "+-" gives
+// "+"; a '+' run of base64 letters gives the UTF-16 units its bits spell (leftover bits dropped);
+// a byte that UTF-7 does not define (0x80 and above) gives the code unit of the same value;
+// other ASCII characters read as themselves.
+std::u16string DecodeUtf7(std::string_view bytes);
+
+// Upper-cases every letter the system's locale knows (not only ASCII): the C library's wide
+// upper-casing under the environment's UTF-8 locale, else "C.UTF-8" (POSIX); LCMapStringW
+// (Windows). The length in code units does not change.
+std::u16string UpperCaseFull(std::u16string_view text);
+
+// Decodes 8-bit text in the platform's default code page for non-Unicode text (the ANSI code
+// page on Windows, Windows-1252 on POSIX).
+std::u16string DecodeDefaultCodePage(std::string_view bytes);
+
+// ---------------------------------------------------------------------------------------------
+// The legacy password key
+
+// The RC4 key that the base cryptographic provider derives with CryptDeriveKey(CALG_RC4, flags
+// 0) from the MD5 hash of a passphrase: a 40-bit key with an 11-byte zero salt. Move-only; the
+// key is released with the object.
+class LegacyKey {
+ public:
+  // Derives the key; empty optional when the platform cannot (no provider, no key).
+  static std::optional<LegacyKey> Derive(std::string_view passphrase);
+
+  // RC4 over the bytes, always from the key's initial state (so equal inputs give equal
+  // outputs); RC4 is its own inverse, so this both encrypts and decrypts. Empty optional when
+  // the platform's call fails.
+  std::optional<std::string> Apply(std::string_view bytes) const;
+
+  LegacyKey(LegacyKey&&) noexcept;
+  LegacyKey& operator=(LegacyKey&&) noexcept;
+  ~LegacyKey();
+
+  struct State;
+
+ private:
+  explicit LegacyKey(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The response frame: the CGI header line, the page frame and the standard error pages.
+#pragma once
+
+#include <string_view>
+
+namespace toolkit {
+
+// Wide programs (formpost, pageserve).
+
+// "Content-type: text/html; charset=UTF-8\n\n", the first thing every response holds.
+void WriteHeaderLine();
+// "<html>\n", the head with the title (inserted unescaped) and "<p>\n", "<body>\n".
+void BeginHtmlPage(std::u16string_view title);
+// "</body>\n", "</html>\n".
+void EndHtmlPage();
+// The "Unknown REQUEST_METHOD" page with the method text as the caller shows it (pageserve
+// escapes it, formpost passes it as read); an empty text gives "REQUEST_METHOD variable not
+// found".
+void WriteUnknownMethodPage(std::u16string_view shownMethod);
+// The "Server not certified" page with SERVER_NAME as the process now holds it ("(null)" when
+// it is not set).
+void WriteNotCertifiedPage();
+
+// The 8-bit frame of sitefind.
+namespace narrow {
+// "Content-type: text/html\n\n".
+void WriteContentType();
+// "<HTML>\n", "<HEAD><TITLE>%s</TITLE></HEAD><p>\n", "<BODY>\n".
+void BeginHtmlPage(std::string_view title);
+// "</BODY>\n", "</HTML>\n".
+void EndHtmlPage();
+}  // namespace narrow
+
+}  // namespace toolkit

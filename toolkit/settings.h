@@ -1,0 +1,38 @@
+// The settings files of the programs and tools (formpost.ini, sitefind.ini).
+//
+// UTF-8 lines "Key=Value"; blank lines and lines starting with '#' or ';' are ignored; keys are
+// case-sensitive; the value is the rest of the line after the first '=' (a trailing CR is
+// dropped; nothing else is trimmed).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+struct Settings {
+  std::map<std::string, std::string, std::less<>> values;  // only the keys the file sets
+
+  // The value of the key, or `fallback` when the file does not set it.
+  std::string Get(std::string_view key, std::string_view fallback) const;
+};
+
+struct SettingsRead {
+  std::optional<Settings> settings;  // empty on a settings error
+  std::string error;                 // what the error page names: a key, or "settings file"
+};
+
+// Parses settings text; an unknown key or a line without '=' names the key (the line's text
+// before '=', or the whole line) as the error.
+SettingsRead ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys);
+
+// Reads the settings: the file named by the environment variable `variable` when it is set (it
+// must exist), else `fileName` in the executable's folder (optional: absent means every default
+// applies).
+SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileName,
+                          std::span<const std::string_view> knownKeys);
+
+}  // namespace toolkit

@@ -1,0 +1,28 @@
+// Small text operations shared by the programs, in the wide and the 8-bit form.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// Upper-cases the ASCII letters a..z in place; every other character stays.
+void UpperCase(std::u16string& text);
+void UpperCase(std::string& text);
+
+// Replaces each pair of dots, taken from the left without overlap, by two '_' (in place), and
+// returns the text: ".." gives "__", "..." gives "__.".
+std::u16string& SanitizeDots(std::u16string& text);
+std::string& SanitizeDots(std::string& text);
+
+// A copy of the text with every `search` character replaced by `replacement`; scanning resumes
+// after each inserted replacement, so a replacement holding the character is not replaced again.
+std::u16string ReplaceAll(std::u16string_view text, char16_t search,
+                          std::u16string_view replacement);
+std::string ReplaceAll(std::string_view text, char search, std::string_view replacement);
+
+// True when the text ends in '/' or '\'.
+bool EndsInSeparator(std::u16string_view text);
+bool EndsInSeparator(std::string_view text);
+
+}  // namespace toolkit
