@@ -1,0 +1,68 @@
+// pageserve: answers one CGI request with a template page of the site, its option-list
+// directives expanded, between a script that echoes the request and a script that fills in
+// input fields of the page.
+#include <string>
+
+#include "pageserve/debug_block.h"
+#include "pageserve/html_folder.h"
+#include "pageserve/prefill.h"
+#include "pageserve/template_page.h"
+#include "platform/platform.h"
+#include "toolkit/echo.h"
+#include "toolkit/escape.h"
+#include "toolkit/output.h"
+#include "toolkit/page.h"
+#include "toolkit/request.h"
+#include "toolkit/site.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// The requested page with its directives expanded, then the prefill script. A missing
+// "filename=" field, or any failure on the way, ends the page with the "Filename missing!!"
+// frame where output stopped.
+void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view htmlDir,
+                        bool debug) {
+  try {
+    std::u16string fileName = request.GetField(u"filename=");
+    toolkit::SanitizeDots(fileName);
+    if (debug) toolkit::PrintUtf8(u"FileName: %s<br>\n", fileName);
+    pageserve::TemplatePage().Serve(fileName, htmlDir);
+    pageserve::WritePrefillScript(request);
+  } catch (...) {
+    toolkit::BeginHtmlPage(u"Filename missing!!");
+  }
+}
+
+void Run() {
+  toolkit::CgiRequest request;
+  toolkit::WriteHeaderLine();
+
+  const std::u16string securityPath = toolkit::SiteDirectory(request);
+  const bool debug = toolkit::IsDebugEnabled(securityPath);
+  const std::u16string htmlDir = pageserve::ReadHtmlFolder(securityPath);
+  if (debug) pageserve::WriteDebugBlock(securityPath, htmlDir);
+
+  if (!toolkit::IsServerCertified(securityPath)) {
+    toolkit::WriteNotCertifiedPage();
+    return;
+  }
+  if (const auto method = request.DetectMethod();
+      method != toolkit::RequestMethod::Get && method != toolkit::RequestMethod::Post) {
+    toolkit::WriteUnknownMethodPage(toolkit::ScriptEscape(request.methodText()));
+    return;
+  }
+
+  toolkit::PrintUtf8(u"<script language=JavaScript>\n%s</script>\n",
+                     toolkit::RequestAsScript(request, securityPath));
+  ServeRequestedPage(request, htmlDir, debug);
+  toolkit::EndHtmlPage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  Run();
+  return 0;
+}

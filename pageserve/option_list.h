@@ -1,0 +1,43 @@
+// Option lists: the entries of an option-list file written as HTML option elements.
+//
+// The user list ("BNUSERID.OPT") lists user identifiers; every other list lists named objects,
+// each value carrying a bracketed suffix with the object's category (or the list's key) and
+// identifier. Lists of a group get a caption entry and indented entries.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pageserve/option_lines.h"
+
+namespace pageserve {
+
+// Turns the lines of one option-list file into option elements, in file order.
+class OptionList {
+ public:
+  OptionList(std::string_view listKey, bool grouped);
+
+  // The caption entry of a list in a group (no line end after it), when it has one.
+  const std::optional<std::string>& caption() const { return caption_; }
+
+  // The option element of one line, ending in LF. An object line holding a '$' sets the suffix
+  // that later lines without one carry on.
+  std::string Entry(const OptionLine& line);
+
+ private:
+  std::string UserEntry(const OptionLine& line) const;
+  std::string ObjectEntry(const OptionLine& line);
+
+  bool userList_ = false;
+  bool grouped_ = false;
+  std::string key_;
+  std::string suffix_;
+  std::optional<std::string> caption_;
+};
+
+// Writes the caption (when due), then reads the file and writes one entry per line. A file that
+// cannot be opened or sized lists nothing and reports nothing.
+void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped);
+
+}  // namespace pageserve

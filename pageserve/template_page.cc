@@ -1,0 +1,56 @@
+#include "pageserve/template_page.h"
+
+#include "pageserve/option_list.h"
+#include "pageserve/template_scanner.h"
+#include "platform/platform.h"
+#include "platform/unicode.h"
+#include "toolkit/escape.h"
+#include "toolkit/output.h"
+
+namespace pageserve {
+
+bool IsAbsolutePageName(std::u16string_view fileName) {
+  if (fileName.empty()) return false;
+  return platform::IsSeparator(fileName.front()) ||
+         fileName.find(u':') != std::u16string_view::npos;
+}
+
+void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlDir) {
+  fileName_ = fileName;
+  htmlDir_ = htmlDir;
+  if (IsAbsolutePageName(fileName_)) {
+    WriteOpenFailure(platform::AccessDeniedCode());
+    return;
+  }
+  const platform::FileRead file = platform::ReadWholeFile(htmlDir_ + fileName_);
+  switch (file.status) {
+    case platform::FileRead::Status::kOpenFailed:
+      WriteOpenFailure(file.error);
+      return;
+    case platform::FileRead::Status::kSizeUnknown:
+      toolkit::PrintUtf8(u"Unable to open file:%s", toolkit::ScriptEscape(fileName_));
+      return;
+    case platform::FileRead::Status::kRead:
+      WritePage(file.bytes);
+      return;
+  }
+}
+
+void TemplatePage::WriteOpenFailure(std::uint32_t errorCode) const {
+  toolkit::PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
+  toolkit::PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
+  toolkit::PrintUtf8(u"<br>Errorcode %d", errorCode);
+}
+
+void TemplatePage::WritePage(std::string_view page) const {
+  for (const TemplatePiece& piece : ScanTemplate(page)) {
+    if (piece.kind == TemplatePiece::Kind::kPageBytes) {
+      toolkit::WriteRaw(piece.bytes);
+    } else {
+      WriteOptionList(htmlDir_ + platform::Utf8ToUtf16(piece.bytes), ListKeyOf(piece.bytes),
+                      piece.grouped);
+    }
+  }
+}
+
+}  // namespace pageserve
