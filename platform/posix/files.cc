@@ -1,0 +1,147 @@
+// Reading files, listing and creating folders on POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/native_path.h"
+#include "platform/unicode.h"
+
+namespace platform {
+namespace {
+
+using posix::FileDescriptor;
+using posix::LastError;
+using posix::NativePath;
+
+FileRead ReadNative(const std::string& path, std::string buffer) {
+  FileRead result;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    result.error = LastError();
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    result.status = FileRead::Status::kSizeUnknown;
+    return result;
+  }
+  if (S_ISDIR(info.st_mode)) {  // a folder is a file that cannot be opened
+    result.error = EISDIR;
+    return result;
+  }
+  const auto size = static_cast<unsigned long long>(info.st_size);
+  try {
+    if (info.st_size < 0 || size > buffer.max_size()) throw std::bad_alloc();
+    buffer.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
+    result.status = FileRead::Status::kSizeUnknown;
+    return result;
+  }
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = ::read(fd.get(), buffer.data() + done, buffer.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // a short read leaves the rest out
+    done += static_cast<std::size_t>(got);
+  }
+  buffer.resize(done);
+  result.status = FileRead::Status::kRead;
+  result.bytes = std::move(buffer);
+  return result;
+}
+
+bool ExistsNative(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
+template <class Add>
+bool ListNative(const std::string& folder, Add add) {
+  std::string prefix = folder.empty() ? std::string("./") : folder;
+  if (prefix.back() != '/') prefix.push_back('/');
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(prefix.c_str()));
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      const std::string full = prefix + std::string(name);
+      isFolder = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    add(name, isFolder);
+  }
+  return true;
+}
+
+ErrorCode CreateNative(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return 0;
+  return LastError();
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(std::u16string_view path, std::string reuse) {
+  return ReadNative(NativePath(path), std::move(reuse));
+}
+FileRead ReadWholeFile(std::string_view path, std::string reuse) {
+  return ReadNative(NativePath(path), std::move(reuse));
+}
+
+bool Exists(std::u16string_view path) { return ExistsNative(NativePath(path)); }
+bool Exists(std::string_view path) { return ExistsNative(NativePath(path)); }
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder) {
+  std::vector<FolderEntry> entries;
+  if (!ListNative(NativePath(folder), [&](std::string_view name, bool isFolder) {
+        entries.push_back({Utf8ToUtf16(name), isFolder});
+      }))
+    return std::nullopt;
+  return entries;
+}
+
+std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder) {
+  std::vector<NarrowFolderEntry> entries;
+  if (!ListNative(NativePath(folder), [&](std::string_view name, bool isFolder) {
+        entries.push_back({std::string(name), isFolder});
+      }))
+    return std::nullopt;
+  return entries;
+}
+
+std::optional<FolderId> IdentifyFolder(std::string_view folder) {
+  std::string native = NativePath(folder);
+  if (native.empty()) native = ".";
+  struct stat info {};
+  if (::stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<std::string> ResolvePath(std::string_view path) {
+  std::string native = NativePath(path);
+  if (native.empty()) native = ".";
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.c_str(), nullptr),
+                                                       &std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
+ErrorCode CreateFolder(std::u16string_view folder) { return CreateNative(NativePath(folder)); }
+ErrorCode CreateFolder(std::string_view folder) { return CreateNative(NativePath(folder)); }
+
+}  // namespace platform

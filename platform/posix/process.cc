@@ -1,0 +1,178 @@
+// The running process on POSIX systems: environment, standard streams, arguments, folders.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/unicode.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// The process's own environment (environ), changed only through setenv.
+class ProcessEnvironmentImpl final : public Environment {
+ public:
+  std::optional<std::u16string> GetWide(std::string_view name) const override {
+    auto value = GetNarrow(name);
+    if (!value) return std::nullopt;
+    return Utf8ToUtf16(*value);
+  }
+  std::optional<std::string> GetNarrow(std::string_view name) const override {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+  std::vector<std::u16string> EntriesWide() const override {
+    std::vector<std::u16string> entries;
+    for (const std::string& entry : EntriesNarrow()) entries.push_back(Utf8ToUtf16(entry));
+    return entries;
+  }
+  std::vector<std::string> EntriesNarrow() const override {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      entries.emplace_back(*entry);
+    }
+    return entries;
+  }
+  void UpperCaseValue(std::string_view name) override {
+    auto value = GetNarrow(name);
+    if (!value) return;
+    for (char& c : *value) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    // glibc replaces the value where the entry stands, so the environment keeps its order.
+    ::setenv(std::string(name).c_str(), value->c_str(), 1);
+  }
+};
+
+class ProcessConsoleImpl final : public Console {
+ public:
+  std::string ReadInput(std::size_t maxBytes) override {
+    std::string bytes;
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (bytes.size() < maxBytes) {
+      const std::size_t want = std::min(kChunk, maxBytes - bytes.size());
+      const std::size_t had = bytes.size();
+      bytes.resize(had + want);
+      const ssize_t got = ::read(STDIN_FILENO, bytes.data() + had, want);
+      if (got < 0 && errno == EINTR) {
+        bytes.resize(had);
+        continue;
+      }
+      bytes.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+      if (got <= 0) break;
+    }
+    return bytes;
+  }
+  void WriteOutput(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;  // write errors are ignored; the run goes on
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+};
+
+ProcessEnvironmentImpl& RealEnvironment() {
+  static ProcessEnvironmentImpl environment;
+  return environment;
+}
+ProcessConsoleImpl& RealConsole() {
+  static ProcessConsoleImpl console;
+  return console;
+}
+
+Environment* currentEnvironment = nullptr;
+Console* currentConsole = nullptr;
+std::vector<std::string> recordedArguments;
+
+}  // namespace
+
+Environment& ProcessEnvironment() {
+  return currentEnvironment != nullptr ? *currentEnvironment : RealEnvironment();
+}
+Console& ProcessConsole() { return currentConsole != nullptr ? *currentConsole : RealConsole(); }
+
+ScopedProcessDouble::ScopedProcessDouble(Environment& environment, Console& console)
+    : previousEnvironment_(currentEnvironment), previousConsole_(currentConsole) {
+  currentEnvironment = &environment;
+  currentConsole = &console;
+}
+ScopedProcessDouble::~ScopedProcessDouble() {
+  currentEnvironment = previousEnvironment_;
+  currentConsole = previousConsole_;
+}
+
+void RecordStart(int argc, char** argv) {
+  // A web server that stops reading must not end the run halfway: output errors are ignored.
+  std::signal(SIGPIPE, SIG_IGN);
+  recordedArguments.assign(argv, argv + argc);
+}
+
+std::vector<std::u16string> Arguments() {
+  std::vector<std::u16string> arguments;
+  for (std::size_t i = 1; i < recordedArguments.size(); ++i) {
+    arguments.push_back(Utf8ToUtf16(recordedArguments[i]));
+  }
+  return arguments;
+}
+
+std::u16string CommandLine() {
+  std::string line;
+  for (const std::string& argument : recordedArguments) {
+    if (!line.empty()) line.push_back(' ');
+    line += argument;
+  }
+  return Utf8ToUtf16(line);
+}
+
+std::optional<std::string> WorkingDirectoryNarrow() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd) return std::nullopt;
+  return std::string(cwd.get());
+}
+
+std::optional<std::u16string> WorkingDirectory() {
+  auto cwd = WorkingDirectoryNarrow();
+  if (!cwd) return std::nullopt;
+  return Utf8ToUtf16(*cwd);
+}
+
+std::optional<std::u16string> ExecutableFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  const auto slash = buffer.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return Utf8ToUtf16(buffer.substr(0, slash + 1));
+}
+
+void FillRandom(std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::getrandom(bytes.data() + done, bytes.size() - done, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      std::abort();  // no random source: refuse to make predictable passwords texts
+    }
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+}  // namespace platform

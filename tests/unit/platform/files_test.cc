@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "platform/unicode.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("platform-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void Write(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  std::string Path(std::string_view name) const { return (root_ / name).string(); }
+
+  fs::path root_;
+};
+
+TEST_F(FilesTest, ReadsWholeFilesAndReportsWhyNot) {
+  Write(root_ / "page.htm", std::string("a\r\nb\0c", 6));
+  const auto read = platform::ReadWholeFile(Path("page.htm"));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.bytes, std::string("a\r\nb\0c", 6));
+
+  const auto missing = platform::ReadWholeFile(Path("missing.htm"));
+  EXPECT_EQ(missing.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_TRUE(platform::IsNotFound(missing.error));
+  EXPECT_TRUE(platform::IsNotFound(platform::ReadWholeFile(Path("nofolder/x")).error));
+
+  fs::create_directory(root_ / "folder");
+  const auto folder = platform::ReadWholeFile(Path("folder"));
+  EXPECT_EQ(folder.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_EQ(folder.error, 21u);  // EISDIR
+  EXPECT_FALSE(platform::IsNotFound(folder.error));
+}
+
+TEST_F(FilesTest, WidePathsAndBackslashesReachTheSameFile) {
+  fs::create_directory(root_ / "sub");
+  Write(root_ / "sub" / "caf\xC3\xA9.htm", "x");
+  const std::u16string wide = platform::Widen(root_.string()) + u"\\sub\\caf\u00E9.htm";
+  const auto read = platform::ReadWholeFile(std::u16string_view(wide));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.bytes, "x");
+  EXPECT_TRUE(platform::Exists(std::u16string_view(wide)));
+}
+
+TEST_F(FilesTest, ReusedBufferGivesTheNewFileOnly) {
+  Write(root_ / "long", std::string(1000, 'L'));
+  Write(root_ / "short", "s");
+  auto first = platform::ReadWholeFile(Path("long"));
+  const auto second = platform::ReadWholeFile(Path("short"), std::move(first.bytes));
+  EXPECT_EQ(second.bytes, "s");
+}
+
+TEST_F(FilesTest, ListsEntriesWithTheirKindFollowingLinks) {
+  Write(root_ / "a.htm", "");
+  fs::create_directory(root_ / "sub");
+  fs::create_directory_symlink(root_ / "sub", root_ / "link");
+  fs::create_symlink(root_ / "a.htm", root_ / "filelink");
+  auto entries = platform::ListFolder(std::string_view(Path("")));
+  ASSERT_TRUE(entries);
+  std::sort(entries->begin(), entries->end(),
+            [](const auto& x, const auto& y) { return x.name < y.name; });
+  ASSERT_EQ(entries->size(), 4u);
+  EXPECT_EQ((*entries)[0].name, "a.htm");
+  EXPECT_FALSE((*entries)[0].isFolder);
+  EXPECT_EQ((*entries)[1].name, "filelink");
+  EXPECT_FALSE((*entries)[1].isFolder);
+  EXPECT_EQ((*entries)[2].name, "link");
+  EXPECT_TRUE((*entries)[2].isFolder);
+  EXPECT_TRUE((*entries)[3].isFolder);
+
+  EXPECT_FALSE(platform::ListFolder(std::string_view(Path("missing"))));
+  EXPECT_EQ(platform::IdentifyFolder(Path("link")), platform::IdentifyFolder(Path("sub")));
+  EXPECT_NE(platform::IdentifyFolder(Path("sub")), platform::IdentifyFolder(Path("")));
+  EXPECT_EQ(platform::ResolvePath(Path("link")), fs::canonical(root_ / "sub").string());
+}
+
+TEST_F(FilesTest, CreatesOneFolderLevel) {
+  EXPECT_EQ(platform::CreateFolder(std::string_view(Path("new"))), 0u);
+  EXPECT_TRUE(platform::IsAlreadyExists(platform::CreateFolder(std::string_view(Path("new")))));
+  EXPECT_TRUE(platform::IsNotFound(platform::CreateFolder(std::string_view(Path("x/y")))));
+}
+
+}  // namespace

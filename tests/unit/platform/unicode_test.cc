@@ -1,0 +1,38 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  std::u16string text;
+};
+
+TEST(Utf8ToUtf16, DecodesWellFormedAndReplacesEachMalformedSequence) {
+  const Utf8Case cases[] = {
+      {"ascii", "abc", u"abc"},
+      {"two, three and four bytes", "\xC3\xA6\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E6\u20AC\U0001F600"},
+      {"zero byte kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      {"stray continuation", "a\x80z", u"a\uFFFDz"},
+      {"truncated at end", "a\xE2\x82", u"a\uFFFD"},
+      {"truncated before ascii", "\xE2\x82z", u"\uFFFDz"},
+      {"overlong two-byte", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"invalid lead bytes", "\xFE\xFF", u"\uFFFD\uFFFD"},
+      {"latin-1 byte alone", "caf\xE9", u"caf\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToUtf16(c.bytes), c.text) << c.name;
+}
+
+TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
+  EXPECT_EQ(platform::Utf16ToUtf8(u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8").size(), 21u);
+  EXPECT_EQ(platform::Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xD83D)) + u"x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xDE00))), "\xEF\xBF\xBD");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/unicode.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UniqueFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("platform-unique-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::u16string Folder() const { return platform::Widen(root_.string() + "/"); }
+
+  fs::path root_;
+};
+
+TEST_F(UniqueFileTest, NamesAsTheTemporaryFileNamingDoesAndLeavesNothingElse) {
+  const auto made = platform::WriteUniqueFile(Folder(), u"BNC", "content");
+  ASSERT_EQ(made.status, platform::NewFile::Status::kWritten);
+  const std::string path = platform::Utf16ToUtf8(made.path);
+  EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("BNC[1-9A-F][0-9A-F]{0,3}\\.tmp")))
+      << path;
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    ++count;
+    EXPECT_EQ(entry.path().string(), path);
+  }
+  EXPECT_EQ(count, 1u);
+}
+
+TEST_F(UniqueFileTest, ConcurrentWritersNeverShareAFile) {
+  constexpr int kWriters = 64;
+  std::vector<std::thread> threads;
+  std::vector<platform::NewFile> results(kWriters);
+  for (int i = 0; i < kWriters; ++i) {
+    threads.emplace_back([&, i] {
+      results[static_cast<std::size_t>(i)] =
+          platform::WriteUniqueFile(Folder(), u"BNC", "post " + std::to_string(i));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::u16string> names;
+  for (const auto& result : results) {
+    ASSERT_EQ(result.status, platform::NewFile::Status::kWritten);
+    names.insert(result.path);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
+  std::set<std::string> contents;
+  for (const auto& name : names) {
+    const auto read = platform::ReadWholeFile(std::u16string_view(name));
+    contents.insert(read.bytes);
+  }
+  EXPECT_EQ(contents.size(), static_cast<std::size_t>(kWriters));
+}
+
+TEST_F(UniqueFileTest, AMissingFolderOrAFileInItsPlaceGivesNoName) {
+  const auto missing = platform::WriteUniqueFile(Folder() + u"missing", u"BNC", "x");
+  EXPECT_EQ(missing.status, platform::NewFile::Status::kNoName);
+  EXPECT_TRUE(platform::IsNotFound(missing.error));
+
+  std::ofstream(root_ / "plain") << "x";
+  const auto plain = platform::WriteUniqueFile(Folder() + u"plain", u"BNC", "x");
+  EXPECT_EQ(plain.status, platform::NewFile::Status::kNoName);
+  EXPECT_EQ(plain.error, 20u);  // ENOTDIR
+}
+
+}  // namespace
