@@ -25,6 +25,14 @@ struct FieldNotFound {
 // its one segment, for a query string and a POST body alike.
 std::vector<std::string> SplitFields(std::string& rawInput);
 
+// One step of the percent-decoding at position `p` of a segment: the byte it yields (none when
+// the repair rules drop what stands there) and the position of the next step.
+struct PercentStep {
+  std::optional<char> byte;
+  std::size_t next = 0;
+};
+PercentStep PercentDecodeStep(std::string_view segment, std::size_t p);
+
 // Percent-decodes one segment by the repair rules ("%4z" gives "z", "%z" drops both, a '%' at
 // the end is dropped) and ends the result at its first decoded zero byte.
 std::string PercentDecode(std::string_view segment);
@@ -62,6 +70,8 @@ class BasicCgiRequest {
 
  private:
   void ReadRequest();
+  // Splits rawInput_ and decodes every segment into fields_.
+  void DecodeInput();
 
   std::string rawInput_;
   Text methodText_;

@@ -1,0 +1,54 @@
+#include "toolkit/fixed_names.h"
+
+#include "platform/platform.h"
+
+namespace toolkit {
+namespace {
+
+template <class Char>
+Char FoldAscii(Char c) {
+  return (c >= Char('a') && c <= Char('z')) ? static_cast<Char>(c - Char('a') + Char('A')) : c;
+}
+
+template <class Char>
+bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+template <class Char>
+std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
+                               std::basic_string_view<Char> name) {
+  std::basic_string<Char> exact(prefix);
+  exact.append(name);
+  if (platform::Exists(std::basic_string_view<Char>(exact))) return exact;
+
+  // An empty prefix names the working directory.
+  static constexpr Char kHere[] = {Char('.'), Char(0)};
+  const std::basic_string_view<Char> folder = prefix.empty() ? kHere : prefix;
+  if (const auto entries = platform::ListFolder(folder)) {
+    for (const auto& entry : *entries) {
+      if (EqualIgnoringAsciiCase(std::basic_string_view<Char>(entry.name), name)) {
+        std::basic_string<Char> found(prefix);
+        found.append(entry.name);
+        return found;
+      }
+    }
+  }
+  return exact;
+}
+
+}  // namespace
+
+std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view name) {
+  return LookUp(prefix, name);
+}
+
+std::string FixedNamePath(std::string_view prefix, std::string_view name) {
+  return LookUp(prefix, name);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,21 @@
+#include "toolkit/output.h"
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace toolkit {
+
+void WriteText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (char c : bytes) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  platform::ProcessConsole().WriteOutput(out);
+}
+
+void WriteRaw(std::string_view bytes) { platform::ProcessConsole().WriteOutput(bytes); }
+
+}  // namespace toolkit

@@ -1,0 +1,63 @@
+#include "toolkit/page.h"
+
+#include <string>
+
+#include "platform/platform.h"
+#include "toolkit/output.h"
+
+namespace toolkit {
+
+void WriteHeaderLine() { WriteText("Content-type: text/html; charset=UTF-8\n\n"); }
+
+void BeginHtmlPage(std::u16string_view title) {
+  PrintUtf8(u"<html>\n");
+  PrintUtf8(
+      u"<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+      u"charset=UTF-8\"><title>%s</title></head><p>\n",
+      title);
+  PrintUtf8(u"<body>\n");
+}
+
+void EndHtmlPage() {
+  PrintUtf8(u"</body>\n");
+  PrintUtf8(u"</html>\n");
+}
+
+void WriteUnknownMethodPage(std::u16string_view shownMethod) {
+  BeginHtmlPage(u"Unknown REQUEST_METHOD");
+  if (!shownMethod.empty()) {
+    PrintUtf8(u"Unknown REQUEST_METHOD: \"%s\"\n<br>", shownMethod);
+  } else {
+    PrintUtf8(u"REQUEST_METHOD variable not found\n<br>");
+  }
+  PrintUtf8(u"Expected \"POST\" or \"GET\"\n<br>");
+  EndHtmlPage();
+}
+
+void WriteNotCertifiedPage() {
+  // A missing name shows as the C library's printf shows a null text.
+  const std::u16string serverName =
+      platform::ProcessEnvironment().GetWide("SERVER_NAME").value_or(u"(null)");
+  BeginHtmlPage(u"Server not certified");
+  PrintUtf8(u"The requesting server is not certified.\nServer name:%s", serverName);
+  EndHtmlPage();
+}
+
+namespace narrow {
+
+void WriteContentType() { WriteText("Content-type: text/html\n\n"); }
+
+void BeginHtmlPage(std::string_view title) {
+  PrintBytes("<HTML>\n");
+  PrintBytes("<HEAD><TITLE>%s</TITLE></HEAD><p>\n", title);
+  PrintBytes("<BODY>\n");
+}
+
+void EndHtmlPage() {
+  PrintBytes("</BODY>\n");
+  PrintBytes("</HTML>\n");
+}
+
+}  // namespace narrow
+
+}  // namespace toolkit

@@ -1,0 +1,68 @@
+#include "toolkit/settings.h"
+
+#include <algorithm>
+
+#include "platform/platform.h"
+
+namespace toolkit {
+namespace {
+
+constexpr std::string_view kSettingsFileError = "settings file";
+
+bool IsBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+SettingsRead Failure(std::string_view what) { return {std::nullopt, std::string(what)}; }
+
+}  // namespace
+
+std::string Settings::Get(std::string_view key, std::string_view fallback) const {
+  const auto found = values.find(key);
+  return found != values.end() ? found->second : std::string(fallback);
+}
+
+SettingsRead ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys) {
+  // A file saved by an editor that marks UTF-8 reads as if unmarked.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+  Settings settings;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (IsBlank(line) || line.front() == '#' || line.front() == ';') continue;
+
+    const std::size_t equals = line.find('=');
+    const std::string_view key = line.substr(0, equals);
+    if (equals == std::string_view::npos ||
+        std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) {
+      return Failure(key);
+    }
+    settings.values.insert_or_assign(std::string(key), std::string(line.substr(equals + 1)));
+  }
+  return {std::move(settings), {}};
+}
+
+SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileName,
+                          std::span<const std::string_view> knownKeys) {
+  // A file named by the variable must be there.
+  if (const auto named = platform::ProcessEnvironment().GetWide(variable)) {
+    const platform::FileRead read = platform::ReadWholeFile(*named);
+    if (!read.ok()) return Failure(kSettingsFileError);
+    return ParseSettings(read.bytes, knownKeys);
+  }
+
+  // The file beside the executable is optional.
+  const auto folder = platform::ExecutableFolder();
+  if (!folder) return {Settings{}, {}};
+  const platform::FileRead read = platform::ReadWholeFile(*folder + std::u16string(fileName));
+  if (read.ok()) return ParseSettings(read.bytes, knownKeys);
+  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
+    return {Settings{}, {}};
+  }
+  return Failure(kSettingsFileError);
+}
+
+}  // namespace toolkit

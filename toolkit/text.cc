@@ -1,0 +1,63 @@
+#include "toolkit/text.h"
+
+namespace toolkit {
+namespace {
+
+template <class Char>
+void UpperCaseAscii(std::basic_string<Char>& text) {
+  for (Char& c : text) {
+    if (c >= Char('a') && c <= Char('z')) c = static_cast<Char>(c - Char('a') + Char('A'));
+  }
+}
+
+template <class Char>
+std::basic_string<Char>& SanitizeDotPairs(std::basic_string<Char>& text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i - 1] == Char('.') && text[i] == Char('.')) {
+      text[i - 1] = Char('_');
+      text[i] = Char('_');
+    }
+  }
+  return text;
+}
+
+template <class Char>
+std::basic_string<Char> ReplaceEach(std::basic_string_view<Char> text, Char search,
+                                    std::basic_string_view<Char> replacement) {
+  std::basic_string<Char> result;
+  result.reserve(text.size());
+  for (Char c : text) {
+    if (c == search) {
+      result.append(replacement);
+    } else {
+      result.push_back(c);
+    }
+  }
+  return result;
+}
+
+template <class Char>
+bool EndsInFolderSeparator(std::basic_string_view<Char> text) {
+  return !text.empty() && (text.back() == Char('/') || text.back() == Char('\\'));
+}
+
+}  // namespace
+
+void UpperCase(std::u16string& text) { UpperCaseAscii(text); }
+void UpperCase(std::string& text) { UpperCaseAscii(text); }
+
+std::u16string& SanitizeDots(std::u16string& text) { return SanitizeDotPairs(text); }
+std::string& SanitizeDots(std::string& text) { return SanitizeDotPairs(text); }
+
+std::u16string ReplaceAll(std::u16string_view text, char16_t search,
+                          std::u16string_view replacement) {
+  return ReplaceEach(text, search, replacement);
+}
+std::string ReplaceAll(std::string_view text, char search, std::string_view replacement) {
+  return ReplaceEach(text, search, replacement);
+}
+
+bool EndsInSeparator(std::u16string_view text) { return EndsInFolderSeparator(text); }
+bool EndsInSeparator(std::string_view text) { return EndsInFolderSeparator(text); }
+
+}  // namespace toolkit
