@@ -1,0 +1,84 @@
+// sitefind: searches the published site's pages for the visitor's words and answers with the
+// list of hits.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sitefind/match.h"
+#include "sitefind/pages.h"
+#include "sitefind/search.h"
+#include "sitefind/search_context.h"
+#include "sitefind/search_root.h"
+#include "sitefind/search_words.h"
+#include "sitefind/site_folder.h"
+#include "sitefind/sitefind_settings.h"
+#include "toolkit/output.h"
+#include "toolkit/page.h"
+#include "toolkit/request.h"
+#include "toolkit/site.h"
+#include "toolkit/text.h"
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  toolkit::NarrowCgiRequest request;
+
+  const sitefind::SitefindSettingsRead settingsRead = sitefind::ReadSitefindSettings();
+  if (!settingsRead.settings) {
+    sitefind::WriteSettingsErrorPage(settingsRead.error);
+    return 0;
+  }
+  const sitefind::SitefindSettings& settings = *settingsRead.settings;
+
+  std::string base = request.FindField("base=").value_or("");
+  toolkit::SanitizeDots(base);
+
+  const std::string siteFolder = sitefind::ScriptSiteFolder(base);
+  if (!toolkit::IsServerCertified(std::string_view(siteFolder))) {
+    sitefind::WriteNotCertifiedPage();
+    return 0;
+  }
+  if (request.DetectMethod() != toolkit::RequestMethod::Get) {
+    sitefind::WriteUnknownRequestPage();
+    return 0;
+  }
+
+  toolkit::narrow::WriteContentType();
+  toolkit::narrow::BeginHtmlPage("Search result");
+
+  // The dump shows the server's environment, so only a site that allows it gets it.
+  if (settings.allowDebug && request.FindField("debug=")) sitefind::WriteEnvironmentDump();
+
+  const std::string searchMode = request.FindField("search=").value_or("or");
+  std::vector<std::string> searchWords;
+  if (const auto searchText = request.FindField("searchstring=")) {
+    searchWords = sitefind::SplitWords(*searchText);
+  }
+
+  if (searchWords.empty()) {
+    toolkit::PrintBytes("no search parameters entered");
+  } else {
+    const std::string searchDisplay = sitefind::SearchDisplay(searchWords, searchMode);
+    toolkit::PrintBytes("<CENTER><H1>Search result</H1></CENTER><p>\n");
+    toolkit::PrintBytes("Searching for %s <p>", searchDisplay);
+    toolkit::PrintBytes("<UL>\n");
+
+    sitefind::SearchContext context;
+    const auto host = platform::ProcessEnvironment().GetNarrow("HTTP_HOST");
+    context.urlBase = "HTTP://" + host.value_or("") + "/";
+    sitefind::ChooseSearchRoot(request, base, settings.searchRoots, context);
+
+    sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode));
+
+    toolkit::PrintBytes("</UL>\n");
+    if (context.hitCount != 0) {
+      toolkit::PrintBytes("Found <B>%d</B> hits for %s", context.hitCount, searchDisplay);
+    } else {
+      toolkit::PrintBytes("<B>No hits found</B> !!!\n");
+    }
+  }
+
+  toolkit::narrow::EndHtmlPage();
+  return 0;
+}
