@@ -1,0 +1,163 @@
+// Reading files, listing and creating folders on Windows, through the wide (W) functions.
+#include <algorithm>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/native_path.h"
+
+namespace platform {
+namespace {
+
+using win32::EncodeCodePage;
+using win32::FileHandle;
+using win32::FindHandle;
+using win32::FromNative;
+using win32::LastError;
+using win32::NativePath;
+
+FileRead ReadNative(const std::wstring& path, std::string buffer) {
+  FileRead result;
+  // Others may read and write the file while it is read; a folder fails with access denied.
+  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    result.error = LastError();
+    return result;
+  }
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
+    result.status = FileRead::Status::kSizeUnknown;
+    return result;
+  }
+  const auto bytes = static_cast<unsigned long long>(size.QuadPart);
+  try {
+    if (bytes > buffer.max_size()) throw std::bad_alloc();
+    buffer.resize(static_cast<std::size_t>(bytes));
+  } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
+    result.status = FileRead::Status::kSizeUnknown;
+    return result;
+  }
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    constexpr std::size_t kMaxRead = 1u << 30;
+    const auto want = static_cast<DWORD>(std::min(kMaxRead, buffer.size() - done));
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buffer.data() + done, want, &got, nullptr) || got == 0) break;
+    done += got;  // a short read leaves the rest out
+  }
+  buffer.resize(done);
+  result.status = FileRead::Status::kRead;
+  result.bytes = std::move(buffer);
+  return result;
+}
+
+bool ExistsNative(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
+template <class Add>
+bool ListNative(std::wstring folder, Add add) {
+  if (folder.empty()) folder = L".";
+  if (folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
+  folder.push_back(L'*');
+  WIN32_FIND_DATAW entry{};
+  FindHandle search(::FindFirstFileW(folder.c_str(), &entry));
+  if (!search.valid()) {
+    // A folder without any entry at all (a drive's root) has nothing to match.
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  do {
+    const std::wstring_view name(entry.cFileName);
+    if (name == L"." || name == L"..") continue;
+    add(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (::FindNextFileW(search.get(), &entry));
+  return true;
+}
+
+// The folder opened for its attributes only (also a link's target), for identifying it.
+FileHandle OpenForAttributes(std::string_view path) {
+  std::wstring native = NativePath(path);
+  if (native.empty()) native = L".";
+  return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+ErrorCode CreateNative(const std::wstring& folder) {
+  if (::CreateDirectoryW(folder.c_str(), nullptr)) return 0;
+  return LastError();
+}
+
+// "\\?\C:\x" is "C:\x" and "\\?\UNC\server\share" is "\\server\share".
+std::wstring WithoutLongPathPrefix(std::wstring path) {
+  constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
+  constexpr std::wstring_view kLong = L"\\\\?\\";
+  if (path.starts_with(kUnc)) return L"\\\\" + path.substr(kUnc.size());
+  if (path.starts_with(kLong)) return path.substr(kLong.size());
+  return path;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(std::u16string_view path, std::string reuse) {
+  return ReadNative(NativePath(path), std::move(reuse));
+}
+FileRead ReadWholeFile(std::string_view path, std::string reuse) {
+  return ReadNative(NativePath(path), std::move(reuse));
+}
+
+bool Exists(std::u16string_view path) { return ExistsNative(NativePath(path)); }
+bool Exists(std::string_view path) { return ExistsNative(NativePath(path)); }
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder) {
+  std::vector<FolderEntry> entries;
+  if (!ListNative(NativePath(folder), [&](std::wstring_view name, bool isFolder) {
+        entries.push_back({FromNative(name), isFolder});
+      }))
+    return std::nullopt;
+  return entries;
+}
+
+std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder) {
+  std::vector<NarrowFolderEntry> entries;
+  if (!ListNative(NativePath(folder), [&](std::wstring_view name, bool isFolder) {
+        entries.push_back({EncodeCodePage(CP_ACP, name), isFolder});
+      }))
+    return std::nullopt;
+  return entries;
+}
+
+std::optional<FolderId> IdentifyFolder(std::string_view folder) {
+  const FileHandle handle = OpenForAttributes(folder);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return std::nullopt;
+  const std::uint64_t index =
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return FolderId{info.dwVolumeSerialNumber, index};
+}
+
+std::optional<std::string> ResolvePath(std::string_view path) {
+  const FileHandle handle = OpenForAttributes(path);
+  if (!handle.valid()) return std::nullopt;
+  std::wstring resolved(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        handle.get(), resolved.data(), static_cast<DWORD>(resolved.size()), VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    if (length < resolved.size()) {
+      resolved.resize(length);
+      break;
+    }
+    resolved.resize(length);  // too small: `length` is the size needed, terminator included
+  }
+  return EncodeCodePage(CP_ACP, WithoutLongPathPrefix(std::move(resolved)));
+}
+
+ErrorCode CreateFolder(std::u16string_view folder) { return CreateNative(NativePath(folder)); }
+ErrorCode CreateFolder(std::string_view folder) { return CreateNative(NativePath(folder)); }
+
+}  // namespace platform

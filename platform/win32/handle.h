@@ -1,0 +1,58 @@
+// Windows handles that are closed when the object goes.
+#pragma once
+
+#include <utility>
+
+#include "platform/win32/windows_api.h"
+
+namespace platform::win32 {
+
+// A handle closed with `Close(handle)`; `Invalid()` is the value that holds nothing.
+template <class Traits>
+class UniqueHandle {
+ public:
+  using Value = typename Traits::Value;
+
+  explicit UniqueHandle(Value value = Traits::Invalid()) : value_(value) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(UniqueHandle&& other) noexcept
+      : value_(std::exchange(other.value_, Traits::Invalid())) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      value_ = std::exchange(other.value_, Traits::Invalid());
+    }
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  bool valid() const { return value_ != Traits::Invalid(); }
+  Value get() const { return value_; }
+  // Closes now; true when nothing was open or the close succeeded.
+  bool Reset() {
+    if (!valid()) return true;
+    return Traits::Close(std::exchange(value_, Traits::Invalid()));
+  }
+
+ private:
+  Value value_;
+};
+
+// Files, opened with CreateFileW.
+struct FileHandleTraits {
+  using Value = HANDLE;
+  static Value Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool Close(Value value) { return ::CloseHandle(value) != 0; }
+};
+using FileHandle = UniqueHandle<FileHandleTraits>;
+
+// Folder searches, opened with FindFirstFileW.
+struct FindHandleTraits {
+  using Value = HANDLE;
+  static Value Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool Close(Value value) { return ::FindClose(value) != 0; }
+};
+using FindHandle = UniqueHandle<FindHandleTraits>;
+
+}  // namespace platform::win32
