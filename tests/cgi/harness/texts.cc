@@ -39,13 +39,13 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& at) {
     ++at;
     return kReplacement;
   }
-  char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t point = lead & (0xFFu >> length);  // the lead byte's payload bits
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) {
       ++at;
       return kReplacement;
     }
-    point = (point << 6) | (byte(at + i) & 0x3F);
+    point = (point << 6) | (byte(at + i) & 0x3Fu);
   }
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) {
