@@ -1,6 +1,5 @@
 // The legacy password key through CryptoAPI: the base cryptographic provider, an MD5 hash of
 // the passphrase and the RC4 key that CryptDeriveKey makes of it with no flags.
-#include <wincrypt.h>
 
 #include <climits>
 

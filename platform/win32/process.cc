@@ -1,8 +1,6 @@
 // The running process on Windows: environment, standard streams, arguments, folders.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <wincrypt.h>
 
 #include <algorithm>
 #include <cstdio>
