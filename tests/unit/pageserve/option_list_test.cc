@@ -1,0 +1,107 @@
+#include "pageserve/option_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_double.h"
+#include "scratch_folder.h"
+
+namespace pageserve {
+namespace {
+
+// The caption (when due) and every entry, as WriteOptionList would write them before the
+// text way turns LF into CR LF.
+std::string Listed(std::string_view listKey, bool grouped, const std::vector<OptionLine>& lines) {
+  OptionList list(listKey, grouped);
+  std::string out = list.caption().value_or("");
+  for (const OptionLine& line : lines) out += list.Entry(line);
+  return out;
+}
+
+OptionLine Pair(std::string text) { return {std::move(text), LineEnd::kPair}; }
+OptionLine Lf(std::string text) { return {std::move(text), LineEnd::kLf}; }
+
+TEST(OptionListTest, UserListShowsTheIdentifierAndCarriesTheWholeLine) {
+  EXPECT_EQ(Listed("BNUSERID.OPT", true, {Pair("JSMITH[extra]"), Pair("ADMIN"), Pair("A$B")}),
+            "<option id=\"JSMITH\" value=\"JSMITH[extra]\" >JSMITH\n"
+            "<option id=\"ADMIN\" value=\"ADMIN\" >ADMIN\n"
+            "<option id=\"A$B\" value=\"A$B\" >A$B\n");
+  EXPECT_EQ(Listed("BNUSERID.OPT", false, {Lf("JSMITH[extra]"), Lf("ADMIN")}),
+            "<option id=\"JSMITH\" value=\"JSMITH[extra]\" >&nbsp;&nbsp;&nbsp;&nbsp;JSMITH\n"
+            "<option id=\"ADMIN\" value=\"ADMIN\" >&nbsp;&nbsp;&nbsp;&nbsp;ADMIN\n");
+}
+
+TEST(OptionListTest, LowerCaseUserListNameIsAnObjectList) {
+  EXPECT_EQ(Listed("bnuserid", false, {Pair("JSMITH[extra]")}),
+            "<option id=\"JSMITH[extra]\" value=\"JSMITH[extra][bnuserid]\" >JSMITH[extra]\n");
+}
+
+TEST(OptionListTest, ObjectValuesCarryCategoryOrKeyAndTheLastIdentifier) {
+  EXPECT_EQ(Listed("Colors", false,
+                   {Pair("17$Dark red$Paint"), Pair("18$Blue"), Pair("Green"),
+                    Pair("19$Cyan$Ink$Deep"), Pair("20$Teal$")}),
+            "<option id=\"Dark_red\" value=\"Dark red[Paint-ID:17]\" >Dark red\n"
+            "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >Blue\n"
+            "<option id=\"Green\" value=\"Green[Colors-ID:18]\" >Green\n"
+            "<option id=\"Cyan\" value=\"Cyan[Ink$Deep-ID:19]\" >Cyan\n"
+            "<option id=\"Teal\" value=\"Teal[Colors-ID:20]\" >Teal\n");
+  EXPECT_EQ(Listed("Colors", false, {Pair("Green"), Pair("  ")}),
+            "<option id=\"Green\" value=\"Green[Colors]\" >Green\n"
+            "<option id=\"__\" value=\"  [Colors]\" >  \n");
+}
+
+TEST(OptionListTest, LfLinesOfObjectListsAreAlwaysIndented) {
+  EXPECT_EQ(Listed("Colors", false, {Lf("18$Blue")}),
+            "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Blue\n");
+}
+
+TEST(OptionListTest, GroupedListsGetCaptionAndIndent) {
+  EXPECT_EQ(Listed("Colors", true, {Pair("18$Blue"), Lf("Green")}),
+            "<option id=\"\" value=\"\">Colors"
+            "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\n"
+            "<option id=\"Green\" value=\"Green[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\n");
+  EXPECT_EQ(Listed("sub\\deep\\Colors", true, {Pair("Green")}),
+            "<option id=\"\" value=\"\">deep\\Colors"
+            "<option id=\"Green\" value=\"Green[deep\\Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\n");
+  EXPECT_EQ(Listed("$;Colors", true, {Pair("Green")}),
+            "<option id=\"Green\" value=\"Green[$;Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\n");
+}
+
+TEST(OptionListTest, EmptyKeyHasNeitherCaptionNorSuffix) {
+  EXPECT_EQ(Listed("", true, {Pair("Green")}),
+            "<option id=\"Green\" value=\"Green\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\n");
+}
+
+class WriteOptionListTest : public testing::Test {
+ protected:
+  pageserve_test::ScratchFolder folder_;
+};
+
+TEST_F(WriteOptionListTest, WritesEachEntryAsTextWithCrLf) {
+  folder_.Write("Colors.opt",
+                "\xEF\xBB\xBF"
+                "18$Blue\r\nGreen\n");
+  pageserve_test::FakeProcess process;
+  WriteOptionList(folder_.FolderText() + u"Colors.opt", "Colors", true);
+  EXPECT_EQ(process.output(),
+            "<option id=\"\" value=\"\">Colors"
+            "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n"
+            "<option id=\"Green\" value=\"Green[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
+}
+
+TEST_F(WriteOptionListTest, UnreadableFileListsOnlyTheCaption) {
+  folder_.MakeFolder("Folder.opt");
+  for (const char16_t* name : {u"Missing.opt", u"Folder.opt"}) {
+    pageserve_test::FakeProcess process;
+    WriteOptionList(folder_.FolderText() + name, "Colors", true);
+    EXPECT_EQ(process.output(), "<option id=\"\" value=\"\">Colors");
+  }
+  pageserve_test::FakeProcess process;
+  WriteOptionList(folder_.FolderText() + u"Missing.opt", "Colors", false);
+  EXPECT_EQ(process.output(), "");
+}
+
+}  // namespace
+}  // namespace pageserve

@@ -1,0 +1,83 @@
+#include "pageserve/template_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/unicode.h"
+#include "process_double.h"
+#include "scratch_folder.h"
+#include "toolkit/escape.h"
+
+namespace pageserve {
+namespace {
+
+TEST(IsAbsolutePageNameTest, LeadingSeparatorDriveOrColon) {
+  const std::pair<std::u16string, bool> cases[] = {
+      {u"/etc/passwd", true},   {u"\\server\\share", true},
+      {u"C:x.htm", true},       {u"a:b.htm", true},
+      {u"page.htm", false},     {u"sub\\page.htm", false},
+      {u"sub/page.htm", false}, {u"", false},
+  };
+  for (const auto& [name, absolute] : cases) {
+    EXPECT_EQ(IsAbsolutePageName(name), absolute) << platform::Utf16ToUtf8(name);
+  }
+}
+
+class TemplatePageTest : public testing::Test {
+ protected:
+  std::string Served(std::u16string_view fileName) {
+    pageserve_test::FakeProcess process;
+    TemplatePage().Serve(fileName, folder_.FolderText());
+    return process.output();
+  }
+  std::string OpenFailure(std::string_view shownName, platform::ErrorCode code) {
+    return "<br>Unable to open file:" + std::string(shownName) +
+           "<br>  BaseDir: " + platform::Utf16ToUtf8(folder_.FolderText()) + "<br>Errorcode " +
+           std::to_string(code);
+  }
+
+  pageserve_test::ScratchFolder folder_;
+};
+
+TEST_F(TemplatePageTest, CopiesPageBytesRawAndListsEachDirective) {
+  folder_.Write("page.htm",
+                "\xEF\xBB\xBF<select>\r\n<$$EXPANDFILE:Colors.opt$$>\r\n"
+                "<$$EXPANDFILE:sub\\Sizes.opt$$>\r\n</select>\n<$$EXPANDFILE:Gone.opt$$>\n");
+  folder_.Write("Colors.opt",
+                "\xEF\xBB\xBF"
+                "Red\r\n");
+  folder_.Write("sub/Sizes.opt",
+                "\xEF\xBB\xBF"
+                "1$Small\r\n");
+  EXPECT_EQ(Served(u"page.htm"),
+            "\xEF\xBB\xBF<select>\r\n"
+            "<option id=\"\" value=\"\">Colors"
+            "<option id=\"Red\" value=\"Red[Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Red\r\n"
+            "\r\n"
+            "<option id=\"\" value=\"\">Sizes"
+            "<option id=\"Small\" value=\"Small[Sizes-ID:1]\" >&nbsp;&nbsp;&nbsp;&nbsp;Small\r\n"
+            "\r\n</select>\n"
+            "\n");
+}
+
+TEST_F(TemplatePageTest, PageThatCannotBeOpenedGivesTheErrorLines) {
+  folder_.MakeFolder("folder.htm");
+  // A folder in place of a file is refused as Windows refuses it (access denied there).
+  const platform::ErrorCode folderCode =
+      platform::kFolderSeparator == u'/' ? 21 : platform::AccessDeniedCode();
+  EXPECT_EQ(Served(u"missing.htm"), OpenFailure("missing\\x2Ehtm", 2));
+  EXPECT_EQ(Served(u"folder.htm"), OpenFailure("folder\\x2Ehtm", folderCode));
+  EXPECT_EQ(Served(u""), OpenFailure("", folderCode));
+}
+
+TEST_F(TemplatePageTest, AbsoluteNameIsRefusedAsAccessDenied) {
+  folder_.Write("page.htm", "secret");
+  const std::u16string absolute = folder_.FolderText() + u"page.htm";
+  EXPECT_EQ(Served(absolute), OpenFailure(platform::Utf16ToUtf8(toolkit::ScriptEscape(absolute)),
+                                          platform::AccessDeniedCode()));
+}
+
+}  // namespace
+}  // namespace pageserve
