@@ -7,11 +7,10 @@
 //                    in turns, then reads standard input and writes its length
 //   status N         ends with exit status N without reading standard input
 //   abort            ends by SIGABRT
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -21,13 +20,13 @@ void Write(std::FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-std::string ReadInput() {
-  std::string input;
+std::string ReadAll(std::FILE* stream) {
+  std::string bytes;
   char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
-    input.append(chunk, got);
+  for (std::size_t got; stream && (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
+    bytes.append(chunk, got);
   }
-  return input;
+  return bytes;
 }
 
 void Flood(std::size_t size) {
@@ -40,7 +39,7 @@ void Flood(std::size_t size) {
     Write(stderr, std::string_view(err).substr(0, now));
     std::fflush(stderr);
   }
-  Write(stdout, std::to_string(ReadInput().size()));
+  Write(stdout, std::to_string(ReadAll(stdin).size()));
 }
 
 }  // namespace
@@ -48,14 +47,15 @@ void Flood(std::size_t size) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "environment") {
-    std::ifstream environ("/proc/self/environ", std::ios::binary);
-    Write(stdout, std::string(std::istreambuf_iterator<char>(environ), {}));
+    std::FILE* environment = std::fopen("/proc/self/environ", "rb");
+    Write(stdout, ReadAll(environment));
+    if (environment) std::fclose(environment);
   } else if (mode == "arguments") {
     for (int i = 2; i < argc; ++i) Write(stdout, std::string(argv[i]) + '\0');
   } else if (mode == "folder") {
     Write(stdout, std::filesystem::current_path().string());
   } else if (mode == "copy") {
-    Write(stdout, ReadInput());
+    Write(stdout, ReadAll(stdin));
   } else if (mode == "flood" && argc > 2) {
     Flood(std::stoul(argv[2]));
   } else if (mode == "status" && argc > 2) {
