@@ -1,0 +1,121 @@
+#include "toolkit/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/fake_process.h"
+#include "toolkit/format.h"
+#include "toolkit/page.h"
+
+namespace toolkit {
+namespace {
+
+using cgitest::FakeProcess;
+
+TEST(Format, FillsTextsAndNumbersInOrder) {
+  EXPECT_EQ(Format(u"Errorcode %d: %s", 13, u"denied"), u"Errorcode 13: denied");
+  EXPECT_EQ(Format(u"%d %d %d", 0, -42, std::int64_t{-9223372036854775807 - 1}),
+            u"0 -42 -9223372036854775808");
+  EXPECT_EQ(Format(u"100%% sure"), u"100% sure");
+  EXPECT_EQ(Format(u"%x %5d %s", u"kept"), u"%x %5d kept");  // others copied as they stand
+  EXPECT_EQ(Format(u"a%sb%sc", u"1"), u"a1bc");              // too few arguments
+  EXPECT_EQ(Format(u"trailing %"), u"trailing %");
+  EXPECT_EQ(Format(u"%s", u"%d"), u"%d");  // a filled-in text is not formatted again
+  EXPECT_EQ(Format("<TITLE>%s</TITLE> %d", "caf\xE9", 7u), "<TITLE>caf\xE9</TITLE> 7");
+}
+
+TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
+  FakeProcess process;
+  WriteText("a\nb\n\nc\r\n");
+  EXPECT_EQ(process.output(), "a\r\nb\r\n\r\nc\r\r\n");
+  EXPECT_EQ(process.console().writeCount(), 1u);
+  WriteRaw("x\ny");
+  EXPECT_EQ(process.output(), "a\r\nb\r\n\r\nc\r\r\nx\ny");
+}
+
+TEST(PrintUtf8, WritesTheWholeTextAsUtf8) {
+  FakeProcess process;
+  PrintUtf8(u"%s", u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8");
+  EXPECT_EQ(process.output(),
+            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88");
+  EXPECT_EQ(process.output().size(), 21u);
+  PrintUtf8(u"a\nb %s", u"\U0001F600");
+  EXPECT_EQ(process.output().substr(21), "a\r\nb \xF0\x9F\x98\x80");
+}
+
+TEST(PageFrame, WideFrameBytes) {
+  FakeProcess process;
+  WriteHeaderLine();
+  BeginHtmlPage(u"T<i>");
+  EndHtmlPage();
+  EXPECT_EQ(process.output(),
+            "Content-type: text/html; charset=UTF-8\r\n\r\n"
+            "<html>\r\n"
+            "<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+            "charset=UTF-8\"><title>T<i></title></head><p>\r\n"
+            "<body>\r\n"
+            "</body>\r\n"
+            "</html>\r\n");
+}
+
+TEST(PageFrame, NarrowFrameBytes) {
+  FakeProcess process;
+  narrow::WriteContentType();
+  narrow::BeginHtmlPage("caf\xE9");
+  narrow::EndHtmlPage();
+  EXPECT_EQ(process.output(),
+            "Content-type: text/html\r\n\r\n"
+            "<HTML>\r\n"
+            "<HEAD><TITLE>caf\xE9</TITLE></HEAD><p>\r\n"
+            "<BODY>\r\n"
+            "</BODY>\r\n"
+            "</HTML>\r\n");
+}
+
+constexpr std::string_view kPageStart =
+    "<html>\r\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=UTF-8\"><title>";
+constexpr std::string_view kPageEnd = "</body>\r\n</html>\r\n";
+
+std::string Page(std::string_view title, std::string_view body) {
+  return std::string(kPageStart) + std::string(title) + "</title></head><p>\r\n<body>\r\n" +
+         std::string(body) + std::string(kPageEnd);
+}
+
+TEST(ErrorPages, UnknownMethodShowsTheMethodOrSaysItIsMissing) {
+  {
+    FakeProcess process;
+    WriteUnknownMethodPage(u"PUT");
+    EXPECT_EQ(process.output(), Page("Unknown REQUEST_METHOD",
+                                     "Unknown REQUEST_METHOD: \"PUT\"\r\n<br>"
+                                     "Expected \"POST\" or \"GET\"\r\n<br>"));
+  }
+  {
+    FakeProcess process;
+    WriteUnknownMethodPage(u"");
+    EXPECT_EQ(process.output(), Page("Unknown REQUEST_METHOD",
+                                     "REQUEST_METHOD variable not found\r\n<br>"
+                                     "Expected \"POST\" or \"GET\"\r\n<br>"));
+  }
+}
+
+TEST(ErrorPages, NotCertifiedShowsTheServerNameOrNull) {
+  {
+    FakeProcess process({{"SERVER_NAME", "WEBHOST1"}});
+    WriteNotCertifiedPage();
+    EXPECT_EQ(process.output(),
+              Page("Server not certified",
+                   "The requesting server is not certified.\r\nServer name:WEBHOST1"));
+  }
+  {
+    FakeProcess process;
+    WriteNotCertifiedPage();
+    EXPECT_EQ(process.output(),
+              Page("Server not certified",
+                   "The requesting server is not certified.\r\nServer name:(null)"));
+  }
+}
+
+}  // namespace
+}  // namespace toolkit
