@@ -1,0 +1,34 @@
+// formpost's settings: the values that must equal those of the tool that writes the password
+// file. Read from the file named by FORMPOST_SETTINGS, else formpost.ini beside the executable
+// (optional); every key has a default.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "formpost/cipher_tables.h"
+#include "formpost/password_hash.h"
+#include "toolkit/settings.h"
+
+namespace formpost {
+
+struct FormpostSettings {
+  std::string cipherKeyText = "Harbor Tinsel Quartz Plumes";  // only the first 8 bytes count
+  std::string legacyPassphrase = "Brennicor";
+  std::u16string hashSuffix = u"BN";
+  HashConstants hash;
+  CipherTables tables;  // the published tables unless CipherTables names a file
+};
+
+struct FormpostSettingsRead {
+  std::optional<FormpostSettings> settings;  // empty on a settings error
+  std::string error;  // the key at fault, or "settings file" / "CipherTables file"; never a value
+};
+
+// Checks the values that the file sets and fills in the defaults.
+FormpostSettingsRead ResolveSettings(const toolkit::Settings& file);
+
+// Reads and checks the settings of this process.
+FormpostSettingsRead ReadFormpostSettings();
+
+}  // namespace formpost

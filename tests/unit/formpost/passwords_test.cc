@@ -1,0 +1,176 @@
+#include "formpost/passwords.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "formpost/password_file.h"
+#include "formpost/utf16le.h"
+
+namespace formpost {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Passwords& DefaultPasswords() {
+  static const Passwords passwords{FormpostSettings()};
+  return passwords;
+}
+
+// A site folder and a separate working directory, both empty at the start; the process works
+// in the latter while the test runs.
+class PasswordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    root_ = fs::temp_directory_path() / ("formpost-passwords-" + std::to_string(random()));
+    fs::create_directories(root_ / "site");
+    fs::create_directories(root_ / "work");
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "work");
+    SetMissingPasswordFileRefuses(false);
+  }
+  void TearDown() override {
+    SetMissingPasswordFileRefuses(false);
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+
+  static void WritePasswordFile(const fs::path& folder, std::u16string_view content) {
+    std::string bytes;
+    AppendUtf16Le(bytes, content);
+    std::ofstream(folder / "Passwrd", std::ios::binary) << bytes;
+  }
+
+  std::u16string Site() const {
+    const std::string text = (root_ / "site").string() + "/";
+    return std::u16string(text.begin(), text.end());
+  }
+
+  std::optional<PasswordForm> Verify(std::u16string_view user, std::u16string_view password) const {
+    return DefaultPasswords().VerifyUser(user, password, Site());
+  }
+
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(PasswordFileTest, LineEndsAndMarkDoNotMatter) {
+  const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
+  const std::u16string layouts[] = {
+      u"amy\t1\nbob\t" + salted + u"\ncat\t2\n", u"amy\t1\r\nbob\t" + salted + u"\r\ncat\t2\r\n",
+      u"\uFEFFbob\t" + salted + u"\r\n",
+      u"amy\t1\nbob\t" + salted,  // last line without a line end
+  };
+  for (const std::u16string& content : layouts) {
+    WritePasswordFile(root_ / "site", content);
+    EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{1, salted}));
+    EXPECT_EQ(Verify(u"ob", u"pw"), std::nullopt);   // whole user ids only
+    EXPECT_EQ(Verify(u"Bob", u"pw"), std::nullopt);  // case-sensitive
+    EXPECT_EQ(Verify(u"bob", u"px"), std::nullopt);
+  }
+}
+
+TEST_F(PasswordFileTest, StoredTextMustMatchWhole) {
+  const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
+  WritePasswordFile(root_ / "site", u"bob\t" + salted + u"7\n");  // its form 1 is a beginning
+  EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
+  WritePasswordFile(root_ / "site", u"bob\t" + salted + u"\r\r\n");  // a CR that is no line end
+  EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
+}
+
+TEST_F(PasswordFileTest, ContentEndsAtTheFirstZeroUnit) {
+  const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
+  WritePasswordFile(root_ / "site",
+                    u"amy\t" + salted + std::u16string(1, u'\0') + u"\nbob\t" + salted);
+  EXPECT_TRUE(Verify(u"amy", u"pw"));
+  EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
+}
+
+TEST_F(PasswordFileTest, EveryStoredFormIsMatchedByTheRightPasswordForm) {
+  const Passwords& p = DefaultPasswords();
+  WritePasswordFile(root_ / "site", u"salted\t" + p.SaltedHash(u"one") + u"\nplain\t" +
+                                        p.PasswordHash(u"two") + u"\ne2\t" +
+                                        p.convertnewpassword(u"thr\u00E9e") +
+                                        u"\nlegacy\tfDbjykkqSNsxvLCTZbT\nempty\t0\n");
+  EXPECT_EQ(Verify(u"salted", u"one"), (PasswordForm{1, p.SaltedHash(u"one")}));
+  EXPECT_EQ(Verify(u"plain", u"two"), (PasswordForm{2, p.PasswordHash(u"two")}));
+  EXPECT_EQ(Verify(u"empty", u""), (PasswordForm{2, u"0"}));
+
+  for (const auto& [user, password] :
+       {std::pair{u"e2", u"thr\u00E9e"}, std::pair{u"legacy", u"secret1"}}) {
+    const auto form = Verify(user, password);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->number, 3);
+    EXPECT_EQ(p.e2().DecryptE2(form->text), password);  // a new e2 text of the typed password
+  }
+  EXPECT_EQ(Verify(u"e2", u"three"), std::nullopt);
+  EXPECT_EQ(Verify(u"legacy", u"secret2"), std::nullopt);
+  EXPECT_EQ(Verify(u"salted", u"two"), std::nullopt);
+}
+
+TEST_F(PasswordFileTest, TwoLinesForOneUserEitherMatches) {
+  const Passwords& p = DefaultPasswords();
+  WritePasswordFile(root_ / "site", u"bob\t" + p.SaltedHash(u"first") + u"\nbob\t" +
+                                        p.convertnewpassword(u"second") + u"\n");
+  EXPECT_EQ(Verify(u"bob", u"first")->number, 1);
+  EXPECT_EQ(Verify(u"bob", u"second")->number, 3);
+}
+
+TEST_F(PasswordFileTest, MissingFileAcceptsOnlyOutsideTheCheckMode) {
+  EXPECT_EQ(Verify(u"anyone", u"anything"),
+            (PasswordForm{1, DefaultPasswords().SaltedHash(u"anything")}));
+  EXPECT_TRUE(DefaultPasswords().checkuseridpassword(u"anyone", u"x", Site()));
+  SetMissingPasswordFileRefuses(true);
+  EXPECT_EQ(Verify(u"anyone", u"anything"), std::nullopt);
+}
+
+TEST_F(PasswordFileTest, WorkingDirectoryIsTheFallback) {
+  const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
+  WritePasswordFile(root_ / "work", u"bob\t" + salted + u"\n");
+  SetMissingPasswordFileRefuses(true);
+  EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{1, salted}));
+  // The site's own file wins when there is one.
+  WritePasswordFile(root_ / "site", u"amy\t" + salted + u"\n");
+  EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
+}
+
+TEST_F(PasswordFileTest, NameIsFoundInAnyLetterCase) {
+  const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
+  std::string bytes;
+  AppendUtf16Le(bytes, u"bob\t" + salted);
+  std::ofstream(root_ / "site" / "PASSWRD", std::ios::binary) << bytes;
+  SetMissingPasswordFileRefuses(true);
+  EXPECT_TRUE(Verify(u"bob", u"pw"));
+}
+
+TEST(ComparePasswords, BothSidesAreDecryptedFirst) {
+  const Passwords& p = DefaultPasswords();
+  const std::u16string e2a = p.convertnewpassword(u"secret1");
+  const std::u16string e2b = p.convertnewpassword(u"secret1");
+  EXPECT_TRUE(p.ComparePasswords(e2a, e2b));
+  EXPECT_TRUE(p.ComparePasswords(e2a, u"fDbjykkqSNsxvLCTZbT"));
+  EXPECT_TRUE(p.ComparePasswords(u"fDbjykkqSNsxvLCTZbT", e2b));
+  EXPECT_TRUE(p.ComparePasswords(u"178028", u"178028"));
+  EXPECT_FALSE(p.ComparePasswords(u"178028", u"178128"));
+  EXPECT_FALSE(p.ComparePasswords(e2a, p.convertnewpassword(u"secret2")));
+  // Shorter than 24 units: not decrypted as e2, so it equals only itself.
+  EXPECT_TRUE(p.ComparePasswords(u"e2XVIc", u"e2XVIc"));
+  EXPECT_FALSE(p.ComparePasswords(u"e2XVIc", e2a));
+}
+
+TEST(PasswordSettings, CustomSuffixAndConstantsChangeTheHashForms) {
+  FormpostSettings settings;
+  settings.hashSuffix = u"QZ";
+  settings.hash = {1, 31, 3, 0};
+  const Passwords custom(settings);
+  EXPECT_EQ(custom.PasswordHash(u"a"), u"322");  // 1 * 31 + 97 * 3
+  EXPECT_EQ(custom.SaltedHash(u"a"), custom.PasswordHash(u"aQZ"));
+  EXPECT_NE(custom.SaltedHash(u"a"), DefaultPasswords().SaltedHash(u"a"));
+}
+
+}  // namespace
+}  // namespace formpost

@@ -1,0 +1,188 @@
+#include "formpost/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "formpost/e2_cipher.h"
+#include "platform/platform.h"
+#include "platform/unicode.h"
+
+namespace formpost {
+namespace {
+
+namespace fs = std::filesystem;
+
+toolkit::Settings FileSetting(std::string key, std::string value) {
+  toolkit::Settings file;
+  file.values.emplace(std::move(key), std::move(value));
+  return file;
+}
+
+std::string TablesText(const CipherTables& tables, std::size_t words) {
+  std::string text = "# tables\n";
+  std::size_t written = 0;
+  char word[16];
+  auto put = [&](std::uint32_t w) {
+    if (written++ >= words) return;
+    std::snprintf(word, sizeof word, "%08X, ", w);
+    text += word;
+  };
+  for (const auto w : tables.p) put(w);
+  for (const auto& box : tables.s) {
+    for (const auto w : box) put(w);
+  }
+  while (written < words) put(0);
+  return text;
+}
+
+class SettingsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    root_ = fs::temp_directory_path() / ("formpost-settings-" + std::to_string(random()));
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+    return (root_ / name).string();
+  }
+  fs::path root_;
+};
+
+TEST(FormpostSettings, DefaultsWhenTheFileSetsNothing) {
+  const FormpostSettingsRead read = ResolveSettings({});
+  ASSERT_TRUE(read.settings);
+  EXPECT_EQ(read.settings->cipherKeyText, "Harbor Tinsel Quartz Plumes");
+  EXPECT_EQ(read.settings->legacyPassphrase, "Brennicor");
+  EXPECT_EQ(read.settings->hashSuffix, u"BN");
+  EXPECT_EQ(read.settings->hash.initial, 5381u);
+  EXPECT_EQ(read.settings->hash.multiplier, 33u);
+  EXPECT_EQ(read.settings->hash.unitMultiplier, 7u);
+  EXPECT_EQ(read.settings->hash.offset, 32u);
+  EXPECT_EQ(read.settings->tables, PublishedTables());
+}
+
+TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
+  struct Case {
+    std::string key, value, error;  // empty error: accepted
+  };
+  const Case cases[] = {
+      {"CipherKeyText", "Eight ch", ""},
+      {"CipherKeyText", "Seven c", "CipherKeyText"},
+      {"HashSuffix", "QZ", ""},
+      {"HashSuffix", "bn", "HashSuffix"},
+      {"HashSuffix", "B", "HashSuffix"},
+      {"HashSuffix", "BNX", "HashSuffix"},
+      {"PasswordHashInitial", "0x1505", ""},
+      {"PasswordHashMultiplier", "4294967295", ""},
+      {"PasswordHashMultiplier", "4294967296", "PasswordHashMultiplier"},
+      {"PasswordHashUnitMultiplier", "-7", "PasswordHashUnitMultiplier"},
+      {"PasswordHashUnitMultiplier", " 7", "PasswordHashUnitMultiplier"},
+      {"PasswordHashOffset", "", "PasswordHashOffset"},
+      {"PasswordHashOffset", "0x", "PasswordHashOffset"},
+      {"PasswordHashOffset", "12a", "PasswordHashOffset"},
+      {"PasswordHashInitial", "0x1G", "PasswordHashInitial"},
+      {"CipherTables", "/nonexistent/tables.txt", "CipherTables file"},
+  };
+  for (const Case& c : cases) {
+    const FormpostSettingsRead read = ResolveSettings(FileSetting(c.key, c.value));
+    EXPECT_EQ(read.settings.has_value(), c.error.empty()) << c.key << "=" << c.value;
+    EXPECT_EQ(read.error, c.error) << c.key << "=" << c.value;
+  }
+  EXPECT_EQ(ResolveSettings(FileSetting("PasswordHashInitial", "0x1505")).settings->hash.initial,
+            0x1505u);
+}
+
+TEST_F(SettingsFiles, TablesFileMustHoldExactly1042Words) {
+  CipherTables custom = PublishedTables();
+  custom.s[2][7] ^= 1;
+  const FormpostSettingsRead good =
+      ResolveSettings(FileSetting("CipherTables", Write("good.txt", TablesText(custom, 1042))));
+  ASSERT_TRUE(good.settings);
+  EXPECT_EQ(good.settings->tables, custom);
+
+  for (const std::size_t words : {1041u, 1043u}) {
+    const FormpostSettingsRead bad =
+        ResolveSettings(FileSetting("CipherTables", Write("bad.txt", TablesText(custom, words))));
+    EXPECT_FALSE(bad.settings);
+    EXPECT_EQ(bad.error, "CipherTables");
+  }
+}
+
+TEST_F(SettingsFiles, TheCustomTablesAndKeyDecideTheE2Texts) {
+  CipherTables custom = PublishedTables();
+  custom.p[0] ^= 0x80000000u;
+  const FormpostSettings defaults;
+  const E2Cipher published(PublishedTables(), defaults.cipherKeyText);
+  const E2Cipher changedTables(custom, defaults.cipherKeyText);
+  const E2Cipher changedKey(PublishedTables(), "Another key text");
+  const std::u16string e2 = published.EncryptE2(u"pw");
+  EXPECT_NE(changedTables.DecryptE2(e2), u"pw");
+  EXPECT_NE(changedKey.DecryptE2(e2), u"pw");
+}
+
+// The file named by FORMPOST_SETTINGS, read through the process's environment.
+class FakeEnvironment : public platform::Environment {
+ public:
+  std::map<std::string, std::string> values;
+  std::optional<std::u16string> GetWide(std::string_view name) const override {
+    const auto value = GetNarrow(name);
+    if (!value) return std::nullopt;
+    return platform::Utf8ToUtf16(*value);
+  }
+  std::optional<std::string> GetNarrow(std::string_view name) const override {
+    const auto found = values.find(std::string(name));
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  std::vector<std::u16string> EntriesWide() const override { return {}; }
+  std::vector<std::string> EntriesNarrow() const override { return {}; }
+  void UpperCaseValue(std::string_view) override {}
+};
+
+class SilentConsole : public platform::Console {
+ public:
+  std::string ReadInput(std::size_t) override { return {}; }
+  void WriteOutput(std::string_view) override {}
+};
+
+TEST_F(SettingsFiles, TheFileNamedByTheEnvironmentIsRead) {
+  FakeEnvironment environment;
+  SilentConsole console;
+  const platform::ScopedProcessDouble doubles(environment, console);
+
+  environment.values["FORMPOST_SETTINGS"] =
+      Write("formpost.ini",
+            "# site settings\r\nCipherKeyText=Custom key text\r\n\r\n"
+            "; hash\nHashSuffix=QZ\nPasswordHashOffset=0x30\n");
+  FormpostSettingsRead read = ReadFormpostSettings();
+  ASSERT_TRUE(read.settings) << read.error;
+  EXPECT_EQ(read.settings->cipherKeyText, "Custom key text");
+  EXPECT_EQ(read.settings->hashSuffix, u"QZ");
+  EXPECT_EQ(read.settings->hash.offset, 0x30u);
+  EXPECT_EQ(read.settings->hash.initial, 5381u);
+
+  environment.values["FORMPOST_SETTINGS"] = Write("unknown.ini", "CipherKey=top secret value\n");
+  read = ReadFormpostSettings();
+  EXPECT_FALSE(read.settings);
+  EXPECT_EQ(read.error, "CipherKey");
+
+  environment.values["FORMPOST_SETTINGS"] = Write("short.ini", "CipherKeyText=tiny\n");
+  read = ReadFormpostSettings();
+  EXPECT_FALSE(read.settings);
+  EXPECT_EQ(read.error, "CipherKeyText");
+
+  environment.values["FORMPOST_SETTINGS"] = (root_ / "absent.ini").string();
+  read = ReadFormpostSettings();
+  EXPECT_FALSE(read.settings);
+  EXPECT_EQ(read.error, "settings file");
+}
+
+}  // namespace
+}  // namespace formpost
