@@ -1,0 +1,91 @@
+"""Shared helpers of the benchmark scripts: running hyperfine and /usr/bin/time, machine facts."""
+
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
+REPO_DIR = os.path.dirname(BENCH_DIR)
+DEFAULT_WORK = os.path.join(REPO_DIR, "build-bench", "bench-work")
+DEFAULT_BIN = os.path.join(REPO_DIR, "build-bench", "bin")
+
+
+def require(*tools):
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        sys.exit("missing tools: %s (apt-get install hyperfine ripgrep time lighttpd wrk)"
+                 % " ".join(missing))
+
+
+def machine():
+    model = "unknown"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    return {"cores": os.cpu_count(), "cpu": model, "kernel": os.uname().release}
+
+
+def shell_env(env):
+    """The words `env -i NAME=value ...` that start a program with exactly this environment."""
+    return "env -i " + " ".join(shlex.quote("%s=%s" % item) for item in env.items())
+
+
+def hyperfine(commands, runs, warmup=2, cwd=None, prepare=None):
+    """Runs hyperfine over {name: shell command}; returns {name: {median, mean, stddev, runs}}."""
+    names = list(commands)
+    with tempfile.NamedTemporaryFile(suffix=".json") as export:
+        # A search that finds nothing ends with status 1; the time is still what counts.
+        argv = ["hyperfine", "--style", "none", "--ignore-failure", "--warmup", str(warmup), "--runs", str(runs),
+                "--export-json", export.name]
+        if prepare:
+            argv += ["--prepare", prepare]
+        for name in names:
+            argv += ["--command-name", name, commands[name]]
+        done = subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True)
+        if done.returncode != 0:
+            sys.exit("hyperfine failed:\n" + done.stderr)
+        with open(export.name) as data:
+            results = json.load(data)["results"]
+    return {name: {"median": result["median"], "mean": result["mean"],
+                   "stddev": result["stddev"], "runs": len(result["times"])}
+            for name, result in zip(names, results)}
+
+
+def peak_memory_kb(command, cwd=None):
+    """Peak resident set size of one run of a simple command (no pipes), from /usr/bin/time -v."""
+    done = subprocess.run(["/usr/bin/time", "-v"] + shlex.split(command),
+                          cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
+    return int(found.group(1)) if found else None
+
+
+def can_drop_caches():
+    try:
+        with open("/proc/sys/vm/drop_caches", "w") as knob:
+            knob.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def write_json(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as out:
+        json.dump(data, out, indent=1)
+
+
+def read_json(path):
+    with open(path) as data:
+        return json.load(data)
+
+
+def ms(seconds):
+    return "%.1f ms" % (seconds * 1000.0) if seconds < 10 else "%.2f s" % seconds
