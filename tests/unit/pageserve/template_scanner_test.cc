@@ -29,6 +29,8 @@ struct ScanCase {
   std::vector<TemplatePiece> pieces;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.what; }
+
 class ScanTemplateTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTemplateTest, SplitsPageIntoBytesAndDirectives) {

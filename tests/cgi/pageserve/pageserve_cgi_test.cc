@@ -1,0 +1,233 @@
+// pageserve run as a web server runs it, whole responses compared byte for byte. The program's
+// own text leaves with CR LF line ends; the page file's bytes leave exactly as stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/cgi/harness/harness.h"
+
+namespace {
+
+using cgitest::Crlf;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+using namespace std::string_literals;
+
+const std::string kHeader = Crlf("Content-type: text/html; charset=UTF-8\n\n");
+const std::string kEndPage = Crlf("</body>\n</html>\n");
+
+std::string BeginPage(std::string_view title) {
+  return Crlf(
+      "<html>\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+      "charset=UTF-8\"><title>" +
+      std::string(title) + "</title></head><p>\n<body>\n");
+}
+
+// The echo script for the given script lines (one "name=\"value\"\n" per field).
+std::string EchoScript(std::string_view lines) {
+  return Crlf("<script language=JavaScript>\n" + std::string(lines) + "</script>\n");
+}
+
+std::string OpenFailure(std::string_view shownName, std::string_view baseDir, int code) {
+  return Crlf("<br>Unable to open file:" + std::string(shownName) +
+              "<br>  BaseDir: " + std::string(baseDir) + "<br>Errorcode " + std::to_string(code));
+}
+
+// A site "site1" in the working directory whose htmlpath names the folder "html".
+class PageserveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Write("site1/htmlpath", cgitest::Utf16Le(u"html"));
+    Write("html/page.htm", kPage);
+    Write("html/BNUSERID.OPT",
+          "\xEF\xBB\xBF"
+          "JSMITH[extra]\r\nADMIN\r\n");
+    Write("html/sub/Colors.opt",
+          "\xEF\xBB\xBF"
+          "17$Dark red$Paint\r\nGreen\n");
+  }
+
+  void Write(const std::string& name, std::string_view bytes) {
+    cgitest::WriteFile(root_.path() / name, bytes);
+  }
+
+  std::string Serve(Environment environment, std::string input = {}) {
+    cgitest::Call call;
+    call.program = "pageserve";
+    call.workingDirectory = root_.path();
+    call.environment = std::move(environment);
+    call.input = std::move(input);
+    const cgitest::Run run = cgitest::RunProgram(call);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    return run.output;
+  }
+  std::string Get(std::string_view query, Environment extra = {}) {
+    return Serve(cgitest::GetRequest(query, std::move(extra)));
+  }
+
+  // A page with a byte-order mark, both line-end styles, a group of two directives (the user
+  // list and an object list in a subfolder named with a backslash) and a NUL that ends it.
+  static constexpr std::string_view kPageText =
+      "\xEF\xBB\xBF<html><body>\r\n<select name=u>\r\n<$$EXPANDFILE:BNUSERID.OPT$$>\r\n"
+      "<$$EXPANDFILE:sub\\Colors.opt$$>\r\n</select>\n<p>end\0never sent";
+  const std::string kPage{kPageText.data(), kPageText.size()};
+
+  // What the page above becomes.
+  const std::string kExpandedPage =
+      "\xEF\xBB\xBF<html><body>\r\n<select name=u>\r\n" +
+      Crlf(
+          "<option id=\"JSMITH\" value=\"JSMITH[extra]\" >JSMITH\n"
+          "<option id=\"ADMIN\" value=\"ADMIN\" >ADMIN\n") +
+      "\r\n" +
+      Crlf(
+          "<option id=\"\" value=\"\">Colors"
+          "<option id=\"Dark_red\" value=\"Dark red[Paint-ID:17]\" >&nbsp;&nbsp;&nbsp;&nbsp;"
+          "Dark red\n"
+          "<option id=\"Green\" value=\"Green[Paint-ID:17]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\n") +
+      "\r\n</select>\n<p>end";
+
+  cgitest::TempFolder root_;
+};
+
+TEST_F(PageserveTest, ServesThePageBetweenEchoAndPrefillScripts) {
+  const std::string query =
+      "base=site1&filename=page.htm&$$INPUTFIELDNAME1=who&$$INPUTFIELDVALUE1=Ann+O'Neil";
+  const std::string expected =
+      kHeader +
+      EchoScript(
+          "base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n$$INPUTFIELDNAME1=\"who\"\n"
+          "$$INPUTFIELDVALUE1=\"Ann\\x20O\\x27Neil\"\n") +
+      kExpandedPage +
+      Crlf(
+          "<script Language=\"JavaScript\">\n  setvalue(\"who\",\"Ann\\x20O\\x27Neil\");\n"
+          "</script>\n") +
+      kEndPage;
+  EXPECT_EQ(Get(query), expected);
+  EXPECT_EQ(Serve(cgitest::PostRequest(query), query), expected);
+}
+
+TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
+  Write("site1/debug", "");
+  const Environment environment = cgitest::GetRequest("base=site1&filename=page.htm",
+                                                      {{"HTTP_AUTHORIZATION", "Basic c2VjcmV0"}});
+  const std::string output = Serve(environment);
+
+  std::string environmentLines;
+  for (const auto& [name, value] : environment) {
+    environmentLines += name + "=" + (name == "HTTP_AUTHORIZATION" ? "********" : value) + "<br>\n";
+  }
+  const std::string start = kHeader + BeginPage("test");
+  const std::string end = EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n") +
+                          Crlf("FileName: page.htm<br>\n") + kExpandedPage + kEndPage;
+  if (cgitest::UnderEmulator()) {
+    // The emulator adds variables of its own and shows other folder texts.
+    EXPECT_TRUE(output.starts_with(start)) << output;
+    EXPECT_TRUE(output.ends_with(end)) << output;
+    EXPECT_EQ(output.find("c2VjcmV0"), std::string::npos);
+    return;
+  }
+  EXPECT_EQ(output, start +
+                        Crlf(environmentLines +
+                             "<br>\nSecurityPath: " + (root_.path() / "site1/").string() +
+                             "<br>\nHtmlDir: html/<br>\n</body>\n</html>\n\n\n") +
+                        end);
+}
+
+TEST_F(PageserveTest, ServerNotCertifiedIsAnsweredBeforeTheMethodIsLookedAt) {
+  // A method other than GET and POST reads no fields, so its site folder is the working
+  // directory: both folders refuse the server.
+  Write("site1/BRENNICOR.SEC", "SERVER=OTHERHOST;");
+  Write("BRENNICOR.SEC", "SERVER=OTHERHOST;");
+  for (const char* method : {"GET", "M-SEARCH"}) {
+    EXPECT_EQ(Get("base=site1&filename=page.htm", {{"REQUEST_METHOD", method}}),
+              kHeader + BeginPage("Server not certified") +
+                  Crlf("The requesting server is not certified.\nServer name:LOCALHOST") + kEndPage)
+        << method;
+  }
+}
+
+TEST_F(PageserveTest, UnknownMethodPageNamesTheEscapedMethod) {
+  const struct {
+    const char* method;  // nullptr: REQUEST_METHOD not set
+    std::string line;
+  } cases[] = {
+      {"HEAD", "Unknown REQUEST_METHOD: \"HEAD\"\n<br>"},
+      {"M-SEARCH", "Unknown REQUEST_METHOD: \"M\\x2DSEARCH\"\n<br>"},
+      {nullptr, "REQUEST_METHOD variable not found\n<br>"},
+  };
+  for (const auto& c : cases) {
+    Environment environment = {{"QUERY_STRING", "base=site1&filename=page.htm"},
+                               {"SERVER_NAME", "localhost"}};
+    if (c.method) environment.emplace_back("REQUEST_METHOD", c.method);
+    EXPECT_EQ(Serve(environment), kHeader + BeginPage("Unknown REQUEST_METHOD") +
+                                      Crlf(c.line + "Expected \"POST\" or \"GET\"\n<br>") +
+                                      kEndPage)
+        << (c.method ? c.method : "(not set)");
+  }
+}
+
+TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
+  Write("html/__/secret.htm", "dots made underscores");
+  const int kAccessDenied = 13;
+  const int kIsAFolder = 21;
+  const struct {
+    std::string field;      // as sent in the query
+    std::string shownName;  // the name as the echo script and the error lines show it
+    std::string body;       // what stands between the echo script and the closing tags
+  } cases[] = {
+      {"..%5Csecret.htm", "\\x5F\\x5F\\x5Csecret\\x2Ehtm", "dots made underscores"},
+      {"../secret.htm", "\\x5F\\x5F\\x2Fsecret\\x2Ehtm", "dots made underscores"},
+      {"", "", OpenFailure("", "html/", kIsAFolder)},
+      {"%2Fetc%2Fpasswd", "\\x2Fetc\\x2Fpasswd",
+       OpenFailure("\\x2Fetc\\x2Fpasswd", "html/", kAccessDenied)},
+      {"%5Chtml%5Cpage.htm", "\\x5Chtml\\x5Cpage\\x2Ehtm",
+       OpenFailure("\\x5Chtml\\x5Cpage\\x2Ehtm", "html/", kAccessDenied)},
+      {"C%3A%5Cpage.htm", "C\\x3A\\x5Cpage\\x2Ehtm",
+       OpenFailure("C\\x3A\\x5Cpage\\x2Ehtm", "html/", kAccessDenied)},
+      {"page.htm%3Astream", "page\\x2Ehtm\\x3Astream",
+       OpenFailure("page\\x2Ehtm\\x3Astream", "html/", kAccessDenied)},
+  };
+  for (const auto& c : cases) {
+    // The echo script shows the field as sent (after decoding), before the dots are replaced.
+    std::string echoed = c.shownName;
+    if (c.field.starts_with("..")) echoed.replace(0, 8, "\\x2E\\x2E");
+    EXPECT_EQ(
+        Get("base=site1&filename=" + c.field),
+        kHeader + EchoScript("base=\"site1\"\nfilename=\"" + echoed + "\"\n") + c.body + kEndPage)
+        << c.field;
+  }
+}
+
+TEST_F(PageserveTest, MissingFileNameFieldEndsWithTheFilenameMissingFrame) {
+  EXPECT_EQ(Get("base=site1&$$INPUTFIELDVALUE1=x"),
+            kHeader + EchoScript("base=\"site1\"\n$$INPUTFIELDVALUE1=\"x\"\n") +
+                BeginPage("Filename missing!!") + kEndPage);
+}
+
+TEST_F(PageserveTest, HtmlpathTextIsTakenAsRead) {
+  Write("page.htm", "page of the working directory");
+  const struct {
+    const char* what;
+    std::string htmlpathFile;  // empty: no htmlpath file
+    std::string body;
+  } cases[] = {
+      {"trailing slash", cgitest::Utf16Le(u"html/"), kExpandedPage},
+      {"trailing backslash", cgitest::Utf16Le(u"html\\"), kExpandedPage},
+      {"line end kept, separator after it", cgitest::Utf16Le(u"html\r\n"),
+       OpenFailure("page\\x2Ehtm", "html\r\n/", 2)},
+      {"no htmlpath: the working directory", "", "page of the working directory"},
+      {"nothing after the mark", cgitest::Utf16Le(u""), "page of the working directory"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(root_.path() / "site1/htmlpath");
+    if (!c.htmlpathFile.empty()) Write("site1/htmlpath", c.htmlpathFile);
+    EXPECT_EQ(
+        Get("base=site1&filename=page.htm"),
+        kHeader + EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n") + c.body + kEndPage)
+        << c.what;
+  }
+}
+
+}  // namespace
