@@ -1,0 +1,68 @@
+// The script's site folder and the settings of sitefind.ini.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sitefind/site_folder.h"
+#include "sitefind/sitefind_settings.h"
+
+namespace sitefind {
+namespace {
+
+TEST(ScriptSubFolder, DropsTheFirstVirtualFolderAndTheProgramName) {
+  struct Case {
+    std::string scriptName, folder;
+  };
+  const Case cases[] = {
+      {"/site/scripts/sitefind.exe", "scripts/"},
+      {"/scripts/sitefind.exe", ""},
+      {"/x/y/z.exe", "y/"},
+      {"/a/b/c/d.exe", "b/c/"},
+      {"sitefind.exe", "sitefind.exe"},  // no folder part: the text stays whole
+      {"/", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScriptSubFolder(c.scriptName), c.folder) << c.scriptName;
+  }
+}
+
+SitefindSettingsRead Interpret(std::string_view text) {
+  constexpr std::string_view keys[] = {"SearchRoots", "AllowDebug"};
+  return InterpretSettings(toolkit::ParseSettings(text, keys));
+}
+
+TEST(SitefindSettings, ReadsRootsAndTheDebugSwitch) {
+  const SitefindSettingsRead defaults = Interpret("");
+  ASSERT_TRUE(defaults.settings);
+  EXPECT_FALSE(defaults.settings->allowDebug);
+  EXPECT_TRUE(defaults.settings->searchRoots.empty());
+
+  const SitefindSettingsRead set = Interpret("AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\n");
+  ASSERT_TRUE(set.settings);
+  EXPECT_TRUE(set.settings->allowDebug);
+  EXPECT_EQ(set.settings->searchRoots, (std::vector<std::string>{"/srv/a", "/srv/b c"}));
+}
+
+TEST(SitefindSettings, ErrorsNameTheKey) {
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {"AllowDebug=yes\n", "AllowDebug"},
+      {"AllowDebug=\n", "AllowDebug"},
+      {"Other=1\n", "Other"},
+  };
+  for (const Case& c : cases) {
+    const SitefindSettingsRead read = Interpret(c.text);
+    EXPECT_FALSE(read.settings) << c.text;
+    EXPECT_EQ(read.error, c.error) << c.text;
+  }
+  EXPECT_EQ(InterpretSettings(toolkit::SettingsRead{std::nullopt, "settings file"}).error,
+            "settings file");
+}
+
+}  // namespace
+}  // namespace sitefind

@@ -1,0 +1,99 @@
+// Folding, the fast text search and the search words.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sitefind/fold.h"
+#include "sitefind/search_words.h"
+#include "sitefind/text_finder.h"
+
+namespace sitefind {
+namespace {
+
+TEST(Fold, FoldsAsciiAndTheNineteenLatin1LettersOnly) {
+  struct Case {
+    unsigned char in, out;
+  };
+  const Case cases[] = {
+      {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'{', '{'},   {'`', '`'},   {0x00, 0x00},
+      {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFD, 0xDD}, {0xF8, 0xD8}, {0xC9, 0xC9},  // é and its capital
+      {0xE7, 0xE7}, {0xE2, 0xE2}, {0xF1, 0xF1}, {0xFF, 0xFF}, {0xDF, 0xDF}, {0xFE, 0xFE},
+      {0xF7, 0xF7},  // the division sign sits among the small letters but is not one
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FoldByte(c.in), c.out) << "byte " << int{c.in};
+  }
+  std::string text("caf\xE9 \xE7" "a\0b", 8);
+  UpperCaseLatin1(text);
+  EXPECT_EQ(text, std::string("CAF\xC9 \xE7"
+                              "A\0B",
+                              8));
+}
+
+TEST(TextFinder, FindsTheFirstOccurrence) {
+  struct Case {
+    std::string needle, text;
+    std::size_t at;
+  };
+  const Case cases[] = {
+      {"CAT", "CONCATENATE", 3},
+      {"CAT", "CA", TextFinder::npos},
+      {"A", "BBA", 2},
+      {"AB", "AAAB", 2},
+      {"ABAB", "ABAABABAB", 3},
+      {"</TITLE>", "<TITLE>X</TITLE></TITLE>", 8},
+      {"X", "", TextFinder::npos},
+      {"", "ANY", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFinder(c.needle).Find(c.text), c.at) << c.needle << " in " << c.text;
+  }
+}
+
+// The shift table must never skip an occurrence: compare with the plain search on many
+// small-alphabet texts, where near-misses and overlaps are common.
+TEST(TextFinder, AgreesWithThePlainSearch) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> letter(0, 2);
+  std::uniform_int_distribution<std::size_t> length(1, 6);
+  for (int round = 0; round < 3000; ++round) {
+    std::string needle, text;
+    for (std::size_t i = length(random); i > 0; --i)
+      needle += static_cast<char>('A' + letter(random));
+    for (std::size_t i = length(random) * 8; i > 0; --i)
+      text += static_cast<char>('A' + letter(random));
+    ASSERT_EQ(TextFinder(needle).Find(text), text.find(needle)) << needle << " in " << text;
+  }
+}
+
+TEST(SplitWords, CutsAtBlanksAndFolds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"cat dog", {"CAT", "DOG"}},
+      {"  cat   dog ", {"CAT", "DOG"}},
+      {"", {}},
+      {"   ", {}},
+      {"caf\xE9 gar\xE7on", {"CAF\xC9", "GAR\xE7ON"}},
+      {"a\tb c", {"A\tB", "C"}},
+      {"x x", {"X", "X"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitWords(c.text), c.words) << c.text;
+  }
+}
+
+TEST(SearchDisplay, JoinsWordsWithTheModeAndEscapesBoth) {
+  EXPECT_EQ(SearchDisplay({"A", "B"}, "or"), "<B>A</B> or <B>B</B>");
+  EXPECT_EQ(SearchDisplay({"A", "B", "C"}, "AND"), "<B>A</B> AND <B>B</B> AND <B>C</B>");
+  EXPECT_EQ(SearchDisplay({"A"}, "and"), "<B>A</B>");
+  EXPECT_EQ(SearchDisplay({"<SCRIPT>", "'&\""}, "<i>"),
+            "<B>&lt;SCRIPT&gt;</B> &lt;i&gt; <B>&#39;&amp;&quot;</B>");
+}
+
+}  // namespace
+}  // namespace sitefind
