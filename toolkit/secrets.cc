@@ -102,8 +102,12 @@ std::basic_string<Char> Mask(std::basic_string_view<Char> entry) {
   if (NameHoldsSecret(shadow.substr(0, equals))) {
     ranges.emplace_back(valueStart, shadow.size());
   } else {
+    // The query string, and the query part of an address that carries one (REQUEST_URI,
+    // HTTP_REFERER after a GET form), may hold a posted password.
     if (shadow.compare(0, valueStart, "QUERY_STRING=") == 0) {
       FindPasswordFields(shadow, valueStart, ranges);
+    } else if (const std::size_t query = shadow.find('?', valueStart); query != std::string::npos) {
+      FindPasswordFields(shadow, query + 1, ranges);
     }
     FindAddressPasswords(shadow, valueStart, ranges);
   }

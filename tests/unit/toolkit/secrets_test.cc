@@ -43,6 +43,10 @@ TEST(MaskSecrets, SecretValuesAddressPasswordsAndPostedPasswords) {
       {"QUERY_STRING=u=http://a:b@h&BNPASSWORD=1",
        "QUERY_STRING=u=http://a:********@h&BNPASSWORD=********"},
       {"OTHER=BNPASSWORD=s", "OTHER=BNPASSWORD=s"},
+      {"REQUEST_URI=/cgi-bin/formpost?BNUSERID=me&BNPASSWORD=s3cret",
+       "REQUEST_URI=/cgi-bin/formpost?BNUSERID=me&BNPASSWORD=********"},
+      {"HTTP_REFERER=http://h/p?BNPASSWORD=s&a=1",
+       "HTTP_REFERER=http://h/p?BNPASSWORD=********&a=1"},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(MaskSecrets(row.entry), row.shown) << row.entry;
