@@ -46,7 +46,6 @@ bool ListAllowsServer(const std::basic_string<Char>& list) {
       return environment.GetNarrow("SERVER_NAME");
     }
   };
-  if (!read()) return false;
   environment.UpperCaseValue("SERVER_NAME");
   const auto serverName = read();
   if (!serverName) return false;
