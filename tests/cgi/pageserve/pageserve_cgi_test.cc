@@ -30,6 +30,13 @@ std::string EchoScript(std::string_view lines) {
   return Crlf("<script language=JavaScript>\n" + std::string(lines) + "</script>\n");
 }
 
+// Folder texts and error numbers as the platform of the built program gives them (the Windows
+// build runs under the emulator).
+bool BuiltForWindows() { return cgitest::UnderEmulator(); }
+std::string Separator() { return BuiltForWindows() ? "\\" : "/"; }
+int AccessDeniedCode() { return BuiltForWindows() ? 5 : 13; }
+int FolderOpenedAsFileCode() { return BuiltForWindows() ? 5 : 21; }
+
 std::string OpenFailure(std::string_view shownName, std::string_view baseDir, int code) {
   return Crlf("<br>Unable to open file:" + std::string(shownName) +
               "<br>  BaseDir: " + std::string(baseDir) + "<br>Errorcode " + std::to_string(code));
@@ -170,8 +177,9 @@ TEST_F(PageserveTest, UnknownMethodPageNamesTheEscapedMethod) {
 
 TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   Write("html/__/secret.htm", "dots made underscores");
-  const int kAccessDenied = 13;
-  const int kIsAFolder = 21;
+  const int kAccessDenied = AccessDeniedCode();
+  const int kIsAFolder = FolderOpenedAsFileCode();
+  const std::string htmlDir = "html" + Separator();
   const struct {
     std::string field;      // as sent in the query
     std::string shownName;  // the name as the echo script and the error lines show it
@@ -179,15 +187,15 @@ TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   } cases[] = {
       {"..%5Csecret.htm", "\\x5F\\x5F\\x5Csecret\\x2Ehtm", "dots made underscores"},
       {"../secret.htm", "\\x5F\\x5F\\x2Fsecret\\x2Ehtm", "dots made underscores"},
-      {"", "", OpenFailure("", "html/", kIsAFolder)},
+      {"", "", OpenFailure("", htmlDir, kIsAFolder)},
       {"%2Fetc%2Fpasswd", "\\x2Fetc\\x2Fpasswd",
-       OpenFailure("\\x2Fetc\\x2Fpasswd", "html/", kAccessDenied)},
+       OpenFailure("\\x2Fetc\\x2Fpasswd", htmlDir, kAccessDenied)},
       {"%5Chtml%5Cpage.htm", "\\x5Chtml\\x5Cpage\\x2Ehtm",
-       OpenFailure("\\x5Chtml\\x5Cpage\\x2Ehtm", "html/", kAccessDenied)},
+       OpenFailure("\\x5Chtml\\x5Cpage\\x2Ehtm", htmlDir, kAccessDenied)},
       {"C%3A%5Cpage.htm", "C\\x3A\\x5Cpage\\x2Ehtm",
-       OpenFailure("C\\x3A\\x5Cpage\\x2Ehtm", "html/", kAccessDenied)},
+       OpenFailure("C\\x3A\\x5Cpage\\x2Ehtm", htmlDir, kAccessDenied)},
       {"page.htm%3Astream", "page\\x2Ehtm\\x3Astream",
-       OpenFailure("page\\x2Ehtm\\x3Astream", "html/", kAccessDenied)},
+       OpenFailure("page\\x2Ehtm\\x3Astream", htmlDir, kAccessDenied)},
   };
   for (const auto& c : cases) {
     // The echo script shows the field as sent (after decoding), before the dots are replaced.
@@ -216,7 +224,7 @@ TEST_F(PageserveTest, HtmlpathTextIsTakenAsRead) {
       {"trailing slash", cgitest::Utf16Le(u"html/"), kExpandedPage},
       {"trailing backslash", cgitest::Utf16Le(u"html\\"), kExpandedPage},
       {"line end kept, separator after it", cgitest::Utf16Le(u"html\r\n"),
-       OpenFailure("page\\x2Ehtm", "html\r\n/", 2)},
+       OpenFailure("page\\x2Ehtm", "html\r\n" + Separator(), 2)},
       {"no htmlpath: the working directory", "", "page of the working directory"},
       {"nothing after the mark", cgitest::Utf16Le(u""), "page of the working directory"},
   };
