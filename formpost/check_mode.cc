@@ -1,0 +1,46 @@
+#include "formpost/check_mode.h"
+
+#include "formpost/password_file.h"
+#include "toolkit/output.h"
+
+namespace formpost {
+namespace {
+
+constexpr std::u16string_view kVerifyKeyword = u"ASPREQUEST";
+constexpr std::u16string_view kValidateKeyword = u"ASPREQUESTVALIDATE";
+
+// Does the stored text belong to the password? Its three forms in order, the stored text first
+// in each comparison.
+bool StoredTextMatches(const std::u16string& stored, const std::u16string& password,
+                       const Passwords& passwords) {
+  return passwords.ComparePasswords(stored, passwords.SaltedHash(password)) ||
+         passwords.ComparePasswords(stored, passwords.PasswordHash(password)) ||
+         passwords.ComparePasswords(stored, passwords.convertnewpassword(password));
+}
+
+}  // namespace
+
+bool IsCheckModeStart(const std::vector<std::u16string>& arguments) {
+  return arguments.size() == 4;
+}
+
+bool IsCheckKeyword(const std::u16string& keyword) {
+  return keyword == kVerifyKeyword || keyword == kValidateKeyword;
+}
+
+std::optional<bool> AnswerCheck(const std::vector<std::u16string>& arguments,
+                                const Passwords& passwords) {
+  const std::u16string& keyword = arguments[0];
+  if (keyword == kVerifyKeyword) {
+    SetMissingPasswordFileRefuses(true);
+    return passwords.VerifyUser(arguments[1], arguments[2], arguments[3]).has_value();
+  }
+  if (keyword == kValidateKeyword) return StoredTextMatches(arguments[3], arguments[2], passwords);
+  return std::nullopt;
+}
+
+void WriteCheckAnswer(std::optional<bool> answer) {
+  if (answer) toolkit::PrintUtf8(*answer ? u"OK" : u"NOT OK");
+}
+
+}  // namespace formpost

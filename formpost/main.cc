@@ -1,0 +1,142 @@
+// formpost: takes a posted form, checks the calling server and the poster, writes the form into
+// the site's update folder for the modelling tool to import, and answers with a short page.
+// Started with four arguments it answers a password question instead ("OK" / "NOT OK").
+#include <optional>
+#include <string>
+
+#include "formpost/acceptance.h"
+#include "formpost/check_mode.h"
+#include "formpost/messages.h"
+#include "formpost/pages.h"
+#include "formpost/passwords.h"
+#include "formpost/posted_form.h"
+#include "formpost/remote_user.h"
+#include "formpost/settings.h"
+#include "platform/platform.h"
+#include "platform/unicode.h"
+#include "toolkit/fixed_names.h"
+#include "toolkit/output.h"
+#include "toolkit/page.h"
+#include "toolkit/request.h"
+#include "toolkit/site.h"
+
+namespace {
+
+std::u16string UpdateFolder(const std::u16string& siteDirectory) {
+  return toolkit::FixedNamePath(siteDirectory + platform::kFolderSeparator, u"BN_HTML_UPDATE");
+}
+
+// The form's name list refuses the web-authenticated user.
+bool IsRefusedByNameList(const toolkit::CgiRequest& request, const std::u16string& siteDirectory) {
+  try {
+    const std::optional<std::u16string> list = request.FindField(u"BXRCHECKNAME=");
+    if (!list) return false;
+    const std::optional<std::u16string> name = formpost::MapRemoteUser(siteDirectory);
+    return name && !name->empty() && !list->empty() && !formpost::IsOnNameList(*list, *name);
+  } catch (...) {
+    return false;
+  }
+}
+
+// Checks the poster and writes the posted-form file; true once the file is complete. Every
+// failure is answered on the page.
+bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+                    const std::u16string& siteDirectory, const std::u16string& updateFolder,
+                    const formpost::Passwords& passwords) {
+  const std::u16string password = request.FindField(u"BNPASSWORD=").value_or(u"");
+  try {
+    formpost::PostContext post;
+    post.userId = request.GetField(u"BNUSERID=");
+    post.password = password;
+    post.siteDirectory = siteDirectory;
+    const std::optional<std::u16string> sent =
+        platform::ProcessEnvironment().GetWide("REMOTE_USER");
+    if (sent && !sent->empty())
+      post.remoteUser = formpost::MapRemoteUser(siteDirectory).value_or(u"");
+    post.remoteHost = platform::ProcessEnvironment().GetWide("REMOTE_HOST").value_or(u"");
+
+    if (!formpost::IsPosterAccepted(post.userId, post.password, post.remoteUser, siteDirectory,
+                                    passwords)) {
+      toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
+      return false;
+    }
+    const platform::NewFile file =
+        formpost::WritePostedForm(request.fields(), updateFolder, post, passwords);
+    switch (file.status) {
+      case platform::NewFile::Status::kWritten:
+        return true;
+      case platform::NewFile::Status::kNoName:
+        toolkit::PrintUtf8(u"%s <font size=5> - Path not found! rc %d</font>", messages.cannotPost,
+                           file.error);
+        return false;
+      case platform::NewFile::Status::kCannotOpen:
+        toolkit::PrintUtf8(u"%s", messages.cannotPost);
+        return false;
+    }
+  } catch (...) {
+    toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
+  }
+  return false;
+}
+
+int Run() {
+  // Both ciphers are set up from the settings before the request is handled.
+  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  std::optional<formpost::Passwords> passwords;
+  if (settings.settings) passwords.emplace(*settings.settings);
+
+  toolkit::CgiRequest request;
+  toolkit::WriteHeaderLine();
+  const std::vector<std::u16string> arguments = platform::Arguments();
+  const bool checkMode = formpost::IsCheckModeStart(arguments);
+  if (!passwords) {
+    const std::u16string error = platform::Utf8ToUtf16(settings.error);
+    if (!checkMode) formpost::WriteSettingsErrorPage(error);
+    if (checkMode && formpost::IsCheckKeyword(arguments[0])) formpost::WriteCheckAnswer(false);
+    return 0;
+  }
+
+  const formpost::Messages messages = formpost::ReadMessages(request);
+  const std::u16string siteDirectory = toolkit::SiteDirectory(request);
+  const bool debug = toolkit::IsDebugEnabled(siteDirectory);
+  platform::CreateFolder(siteDirectory);
+  if (checkMode) {
+    formpost::WriteCheckAnswer(formpost::AnswerCheck(arguments, *passwords));
+    return 0;
+  }
+
+  const std::u16string updateFolder = UpdateFolder(siteDirectory);
+  platform::CreateFolder(updateFolder);
+  if (!toolkit::IsServerCertified(siteDirectory)) {
+    toolkit::WriteNotCertifiedPage();
+    return 0;
+  }
+  if (request.DetectMethod() == toolkit::RequestMethod::Other) {
+    toolkit::WriteUnknownMethodPage(request.methodText());
+    return 0;
+  }
+  if (IsRefusedByNameList(request, siteDirectory)) {
+    formpost::WriteUnknownRequestPage(messages.invalidUser);
+    return 0;
+  }
+
+  toolkit::BeginHtmlPage(u"Posted");
+  if (debug) formpost::WriteDebugBlock(updateFolder);
+  if (AcceptAndWrite(request, messages, siteDirectory, updateFolder, *passwords)) {
+    toolkit::PrintUtf8(u"%s", messages.formPosted);
+    formpost::WriteBackLink(request);
+  }
+  formpost::WritePageEnd();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  try {
+    return Run();
+  } catch (...) {
+    return 0;  // the answer is in the page; the exit status carries no result
+  }
+}

@@ -1,0 +1,26 @@
+// The pages and page parts of formpost's CGI mode beyond the toolkit's standard ones.
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/request.h"
+
+namespace formpost {
+
+// A settings error: the key at fault (or the file that cannot be read), never a value.
+void WriteSettingsErrorPage(std::u16string_view what);
+
+// The web-authenticated user is not on the form's name list.
+void WriteUnknownRequestPage(std::u16string_view invalidUserMessage);
+
+// The trace of a site with the debug marker: the command line, the update folder and the
+// environment, with every secret masked.
+void WriteDebugBlock(std::u16string_view updateFolder);
+
+// The link back to the form, when the form names its owner ("OwnerName=").
+void WriteBackLink(const toolkit::CgiRequest& request);
+
+// "</body>\n" and "</html>\n".
+void WritePageEnd();
+
+}  // namespace formpost

@@ -1,0 +1,24 @@
+#include "formpost/remote_user.h"
+
+#include "platform/platform.h"
+#include "toolkit/site.h"
+
+namespace formpost {
+
+std::optional<std::u16string> MapRemoteUser(std::u16string_view siteDirectory) {
+  std::optional<std::u16string> sent = platform::ProcessEnvironment().GetWide("REMOTE_USER");
+  if (!sent) return std::nullopt;
+  std::u16string name = toolkit::IsValidUser(*sent, siteDirectory).value_or(*sent);
+  const std::size_t bracket = name.find(u'[');
+  if (bracket != std::u16string::npos && bracket > 0) name.resize(bracket);
+  return name;
+}
+
+bool IsOnNameList(std::u16string_view list, std::u16string_view name) {
+  constexpr std::u16string_view kEnd = u"<br/>";
+  const std::u16string entry = std::u16string(name) + std::u16string(kEnd);
+  return list.starts_with(entry) ||
+         list.find(std::u16string(kEnd) + entry) != std::u16string_view::npos;
+}
+
+}  // namespace formpost
