@@ -64,7 +64,7 @@ TEST(IsAllowedSearchRoot, OnlyInsideTheDocumentRootOrListedFolders) {
   tree.Folder("web2");
   tree.Folder("listed/deep");
   tree.Folder("elsewhere");
-  tree.Link("web/escape", tree.path() / "elsewhere");
+  const bool linked = tree.Link("web/escape", tree.path() / "elsewhere");
   const std::string top = tree.path().string();
   const std::optional<std::string> documentRoot = top + "/web";
   const std::vector<std::string> listed = {top + "/missing", top + "/listed"};
@@ -86,6 +86,7 @@ TEST(IsAllowedSearchRoot, OnlyInsideTheDocumentRootOrListedFolders) {
       {top + "/web/missing", false},
   };
   for (const Case& c : cases) {
+    if (!linked && c.requested.ends_with("escape")) continue;
     EXPECT_EQ(IsAllowedSearchRoot(c.requested, documentRoot, listed), c.allowed) << c.requested;
   }
   EXPECT_FALSE(IsAllowedSearchRoot(top + "/web", std::nullopt, {}));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace sitefind::testing {
 
 class TempTree {
@@ -26,7 +28,7 @@ class TempTree {
 
   const std::filesystem::path& path() const { return path_; }
   // The tree's folder as a folder text ending in a separator.
-  std::string Root() const { return path_.string() + "/"; }
+  std::string Root() const { return path_.string() + platform::kFolderSeparatorNarrow; }
 
   void File(const std::string& relative, std::string_view bytes) const {
     const std::filesystem::path file = path_ / relative;
@@ -37,8 +39,11 @@ class TempTree {
   void Folder(const std::string& relative) const {
     std::filesystem::create_directories(path_ / relative);
   }
-  void Link(const std::string& relative, const std::filesystem::path& target) const {
-    std::filesystem::create_directory_symlink(target, path_ / relative);
+  // False when the file system or the account cannot make links.
+  bool Link(const std::string& relative, const std::filesystem::path& target) const {
+    std::error_code error;
+    std::filesystem::create_directory_symlink(target, path_ / relative, error);
+    return !error;
   }
 
  private:

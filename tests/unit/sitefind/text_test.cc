@@ -25,7 +25,10 @@ TEST(Fold, FoldsAsciiAndTheNineteenLatin1LettersOnly) {
   for (const Case& c : cases) {
     EXPECT_EQ(FoldByte(c.in), c.out) << "byte " << int{c.in};
   }
-  std::string text("caf\xE9 \xE7" "a\0b", 8);
+  std::string text(
+      "caf\xE9 \xE7"
+      "a\0b",
+      8);
   UpperCaseLatin1(text);
   EXPECT_EQ(text, std::string("CAF\xC9 \xE7"
                               "A\0B",

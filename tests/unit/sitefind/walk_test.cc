@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "temp_tree.h"
 
 namespace sitefind {
 namespace {
 
 using testing::TempTree;
+const char kSeparator = platform::kFolderSeparatorNarrow;
 
 std::vector<std::string> Walked(const std::string& root) {
   std::vector<std::string> paths;
@@ -51,7 +54,7 @@ TEST(WalkFolder, VisitsSubFoldersBetweenTheirNeighbours) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (entry.is_directory()) {
-        self(self, entry.path(), text + name + "/");
+        self(self, entry.path(), text + name + platform::kFolderSeparatorNarrow);
       } else if (HasSearchedExtension(name, SearchExtensions())) {
         expected.push_back(text + name);
       }
@@ -66,34 +69,40 @@ TEST(WalkFolder, VisitsSubFoldersBetweenTheirNeighbours) {
 TEST(WalkFolder, MissingOrEmptyRootVisitsNothing) {
   TempTree tree;
   tree.Folder("empty");
-  EXPECT_TRUE(Walked(tree.Root() + "empty/").empty());
-  EXPECT_TRUE(Walked(tree.Root() + "missing/").empty());
+  EXPECT_TRUE(Walked(tree.Root() + "empty" + kSeparator).empty());
+  EXPECT_TRUE(Walked(tree.Root() + "missing" + kSeparator).empty());
 }
 
 TEST(WalkFolder, LinksBackUpAreNotEnteredAgain) {
   TempTree tree;
   tree.File("site/top.htm", "t");
   tree.File("site/sub/page.htm", "p");
-  tree.Link("site/sub/up", tree.path() / "site");
-  tree.Link("site/sub/self", tree.path() / "site/sub");
-  const std::string root = tree.Root() + "site/";
+  if (!tree.Link("site/sub/up", tree.path() / "site") ||
+      !tree.Link("site/sub/self", tree.path() / "site/sub")) {
+    GTEST_SKIP() << "no folder links here";
+  }
+  const std::string root = tree.Root() + "site" + kSeparator;
 
   std::vector<std::string> walked = Walked(root);
   std::sort(walked.begin(), walked.end());
-  EXPECT_EQ(walked, (std::vector<std::string>{root + "sub/page.htm", root + "top.htm"}));
+  EXPECT_EQ(walked,
+            (std::vector<std::string>{root + "sub" + kSeparator + "page.htm", root + "top.htm"}));
 }
 
 TEST(WalkFolder, FollowsLinksToOtherFoldersEachTime) {
   TempTree tree;
   tree.File("shared/common.htm", "c");
   tree.Folder("site");
-  tree.Link("site/one", tree.path() / "shared");
-  tree.Link("site/two", tree.path() / "shared");
-  const std::string root = tree.Root() + "site/";
+  if (!tree.Link("site/one", tree.path() / "shared") ||
+      !tree.Link("site/two", tree.path() / "shared")) {
+    GTEST_SKIP() << "no folder links here";
+  }
+  const std::string root = tree.Root() + "site" + kSeparator;
 
   std::vector<std::string> walked = Walked(root);
   std::sort(walked.begin(), walked.end());
-  EXPECT_EQ(walked, (std::vector<std::string>{root + "one/common.htm", root + "two/common.htm"}));
+  EXPECT_EQ(walked, (std::vector<std::string>{root + "one" + kSeparator + "common.htm",
+                                              root + "two" + kSeparator + "common.htm"}));
 }
 
 }  // namespace
