@@ -91,9 +91,7 @@ FormpostSettingsRead ResolveSettings(const toolkit::Settings& file) {
   if (!numbers.error.empty()) return {std::nullopt, numbers.error};
 
   const std::string tablesPath = file.Get(kCipherTables, "");
-  if (tablesPath.empty()) {
-    settings.tables = PublishedTables();
-  } else {
+  if (!tablesPath.empty()) {
     const platform::FileRead read = platform::ReadWholeFile(platform::Utf8ToUtf16(tablesPath));
     if (!read.ok()) return {std::nullopt, "CipherTables file"};
     const std::optional<CipherTables> tables = ParseTablesText(read.bytes);

@@ -17,7 +17,7 @@ struct FormpostSettings {
   std::string legacyPassphrase = "Brennicor";
   std::u16string hashSuffix = u"BN";
   HashConstants hash;
-  CipherTables tables;  // the published tables unless CipherTables names a file
+  CipherTables tables = PublishedTables();  // unless CipherTables names a tables file
 };
 
 struct FormpostSettingsRead {
