@@ -22,7 +22,9 @@ TEST_F(FormpostTest, AcceptedPostWithoutPasswordFileByPostAndByGet) {
     EXPECT_EQ(run.status, 0);
     const auto files = PostedFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(std::regex_match(files[0].first, std::regex("BNC[0-9A-F]{1,4}\\.tmp")))
+    EXPECT_TRUE(std::regex_match(files[0].first,
+                                 std::regex(cgitest::UnderEmulator() ? "BNC[0-9A-Fa-f]{1,4}\\.tmp"
+                                                                     : "BNC[0-9A-F]{1,4}\\.tmp")))
         << files[0].first;
     EXPECT_EQ(files[0].second, PostedFile({"base=\"site1\"", "BNUSERID=\"bob\"",
                                            "BNPASSWORD=\"" + salted + "\"", "note=\"hello\""},
