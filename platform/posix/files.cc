@@ -24,6 +24,9 @@ using posix::NativePath;
 
 FileRead ReadNative(const std::string& path, std::string buffer) {
   FileRead result;
+  // On failure the buffer goes back empty, so a caller reading many files keeps its storage.
+  buffer.clear();
+  result.bytes = std::move(buffer);
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
     result.error = LastError();
@@ -40,22 +43,22 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
   }
   const auto size = static_cast<unsigned long long>(info.st_size);
   try {
-    if (info.st_size < 0 || size > buffer.max_size()) throw std::bad_alloc();
-    buffer.resize(static_cast<std::size_t>(size));
+    if (info.st_size < 0 || size > result.bytes.max_size()) throw std::bad_alloc();
+    result.bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
     result.status = FileRead::Status::kSizeUnknown;
     return result;
   }
+  std::string& bytes = result.bytes;
   std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t got = ::read(fd.get(), buffer.data() + done, buffer.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // a short read leaves the rest out
     done += static_cast<std::size_t>(got);
   }
-  buffer.resize(done);
+  bytes.resize(done);
   result.status = FileRead::Status::kRead;
-  result.bytes = std::move(buffer);
   return result;
 }
 
@@ -71,7 +74,8 @@ struct DirCloser {
 // Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
 template <class Add>
 bool ListNative(const std::string& folder, Add add) {
-  std::string prefix = folder.empty() ? std::string("./") : folder;
+  std::string prefix = folder;
+  if (prefix.empty()) prefix.push_back('.');
   if (prefix.back() != '/') prefix.push_back('/');
   std::unique_ptr<DIR, DirCloser> dir(::opendir(prefix.c_str()));
   if (!dir) return false;
@@ -81,7 +85,8 @@ bool ListNative(const std::string& folder, Add add) {
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       struct stat info {};
-      const std::string full = prefix + std::string(name);
+      std::string full = prefix;
+      full.append(name);
       isFolder = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     add(name, isFolder);
@@ -126,7 +131,7 @@ std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder
 
 std::optional<FolderId> IdentifyFolder(std::string_view folder) {
   std::string native = NativePath(folder);
-  if (native.empty()) native = ".";
+  if (native.empty()) native.push_back('.');
   struct stat info {};
   if (::stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -134,7 +139,7 @@ std::optional<FolderId> IdentifyFolder(std::string_view folder) {
 
 std::optional<std::string> ResolvePath(std::string_view path) {
   std::string native = NativePath(path);
-  if (native.empty()) native = ".";
+  if (native.empty()) native.push_back('.');
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.c_str(), nullptr),
                                                        &std::free);
   if (!resolved) return std::nullopt;
