@@ -1,5 +1,7 @@
 #include "formpost/passwords.h"
 
+#include <algorithm>
+
 #include "formpost/password_file.h"
 #include "formpost/wiped_bytes.h"
 
@@ -42,7 +44,21 @@ std::u16string Passwords::PlainText(std::u16string_view text) const {
   return plain ? std::move(*plain) : std::u16string(text);
 }
 
+namespace {
+
+// A hash form: decimal digits only.
+bool IsHashText(std::u16string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
 bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) const {
+  // Two hash texts are compared as they stand: through the legacy decoding their last digit
+  // would fall among the dropped bits, and a wrong password whose hash differs from the stored
+  // one only there would be accepted.
+  if (IsHashText(a) && IsHashText(b)) return a == b;
   std::u16string plainA = PlainText(a);
   std::u16string plainB = PlainText(b);
   const bool equal = plainA == plainB;

@@ -156,6 +156,8 @@ TEST(ComparePasswords, BothSidesAreDecryptedFirst) {
   EXPECT_TRUE(p.ComparePasswords(u"fDbjykkqSNsxvLCTZbT", e2b));
   EXPECT_TRUE(p.ComparePasswords(u"178028", u"178028"));
   EXPECT_FALSE(p.ComparePasswords(u"178028", u"178128"));
+  // The last digit of a hash text falls among the bits the legacy decoding drops.
+  EXPECT_FALSE(p.ComparePasswords(u"178028", u"178029"));
   EXPECT_FALSE(p.ComparePasswords(e2a, p.convertnewpassword(u"secret2")));
   // Shorter than 24 units: not decrypted as e2, so it equals only itself.
   EXPECT_TRUE(p.ComparePasswords(u"e2XVIc", u"e2XVIc"));
