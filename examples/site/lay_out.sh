@@ -4,7 +4,8 @@
 #   lay_out.sh <folder of the built programs> <destination> [<user the server runs as>]
 #
 #   <destination>/htdocs/            the published pages (the web server's document root)
-#   <destination>/cgi-bin/           formpost, pageserve, sitefind; the programs start here
+#   <destination>/cgi-bin/           formpost, pageserve, sitefind; the programs start here;
+#                                    sitefind.ini lets the search form choose ../htdocs/demo
 #   <destination>/cgi-bin/demo/      the site folder named by "base=demo": allow-list, valid-users
 #                                    list, password file, htmlpath, update folder BN_HTML_UPDATE
 #   <destination>/htpasswd           web logins for the Basic-auth area
@@ -29,7 +30,7 @@ done
 mkdir -p "$dest/cgi-bin"
 chmod 0755 "$dest"
 cp -R "$here/htdocs" "$dest/"
-cp -R "$here/cgi-bin/demo" "$dest/cgi-bin/"
+cp -R "$here/cgi-bin/demo" "$here/cgi-bin/sitefind.ini" "$dest/cgi-bin/"
 cp "$here/htpasswd" "$dest/htpasswd"
 for program in formpost pageserve sitefind; do
   install -m 0755 "$bin/$program" "$dest/cgi-bin/$program"

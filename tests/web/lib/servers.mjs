@@ -1,0 +1,99 @@
+// The three web servers, each started on a loopback port with the configuration of docs/config
+// for a laid-out site, and stopped with every process it started.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { waitUntilServing } from './http.mjs';
+import { fillConfig, findTool, freePort, isRoot, runIds, runUser, sleep } from './site.mjs';
+
+// Starts a process in its own process group, output into a log file.
+function startGroup(command, args, { log, ...options }) {
+  const out = fs.openSync(log, 'a');
+  const child = spawn(command, args, { detached: true, stdio: ['ignore', out, out], ...options });
+  fs.closeSync(out);
+  child.exited = false;
+  child.on('exit', () => { child.exited = true; });
+  return child;
+}
+
+// Ends the process group: TERM, then KILL after 5 s.
+async function stopGroup(child) {
+  if (!child || child.exited) return;
+  try { process.kill(-child.pid, 'SIGTERM'); } catch {}
+  for (let i = 0; i < 50 && !child.exited; i++) await sleep(100);
+  if (!child.exited) {
+    try { process.kill(-child.pid, 'SIGKILL'); } catch {}
+    for (let i = 0; i < 20 && !child.exited; i++) await sleep(100);
+  }
+}
+
+function placeholders(site, runDir, port) {
+  return { SITE_ROOT: site.root, PORT: port, RUN_DIR: runDir, RUN_USER: runUser, MODULES: '/usr/lib/apache2/modules' };
+}
+
+// The run folder: logs, pid files, sockets; the servers' user writes there.
+function prepareRunDir(runDir) {
+  fs.mkdirSync(runDir, { recursive: true, mode: 0o755 });
+  if (isRoot) fs.chownSync(runDir, runIds.uid, runIds.gid);
+}
+
+async function started(name, children, port, runDir) {
+  try {
+    await waitUntilServing(port, () => children.every((c) => !c.exited));
+  } catch (error) {
+    for (const child of children) await stopGroup(child);
+    const logs = fs.readdirSync(runDir).filter((f) => f.endsWith('.log'))
+      .map((f) => `${f}:\n${fs.readFileSync(path.join(runDir, f), 'utf8')}`).join('\n');
+    throw new Error(`${name} did not start: ${error.message}\n${logs}`);
+  }
+  return { name, port, stop: async () => { for (const child of children) await stopGroup(child); } };
+}
+
+export const servers = [
+  {
+    name: 'lighttpd',
+    tools: ['lighttpd'],
+    packages: 'lighttpd',
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      const port = await freePort();
+      const config = path.join(runDir, 'lighttpd.conf');
+      fs.writeFileSync(config, fillConfig('lighttpd.conf', placeholders(site, runDir, port)));
+      const server = startGroup(findTool('lighttpd'), ['-D', '-f', config], { log: path.join(runDir, 'lighttpd-out.log') });
+      return started('lighttpd', [server], port, runDir);
+    },
+  },
+  {
+    name: 'nginx',
+    tools: ['nginx', 'fcgiwrap'],
+    packages: 'nginx-light fcgiwrap',
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      const port = await freePort();
+      const values = placeholders(site, runDir, port);
+      fs.writeFileSync(path.join(runDir, 'nginx.conf'), fillConfig('nginx.conf', values));
+      fs.writeFileSync(path.join(runDir, 'fastcgi-cgi.conf'), fillConfig('fastcgi-cgi.conf', values));
+      // fcgiwrap hands its own environment to every program: it starts with an empty one.
+      const wrapper = startGroup('env', ['-i', findTool('fcgiwrap'), '-s', `unix:${runDir}/fcgiwrap.sock`],
+        { log: path.join(runDir, 'fcgiwrap-out.log'), uid: runIds.uid, gid: runIds.gid });
+      for (let i = 0; i < 50 && !fs.existsSync(path.join(runDir, 'fcgiwrap.sock')); i++) await sleep(100);
+      const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, 'nginx.conf')],
+        { log: path.join(runDir, 'nginx-out.log') });
+      return started('nginx', [server, wrapper], port, runDir);
+    },
+  },
+  {
+    name: 'apache',
+    tools: ['apache2'],
+    packages: 'apache2',
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      const port = await freePort();
+      const config = path.join(runDir, 'apache2.conf');
+      fs.writeFileSync(config, fillConfig('apache2.conf', placeholders(site, runDir, port)));
+      const server = startGroup(findTool('apache2'), ['-f', config, '-DFOREGROUND'],
+        { log: path.join(runDir, 'apache2-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' } });
+      return started('apache', [server], port, runDir);
+    },
+  },
+];
