@@ -12,10 +12,10 @@ SearchQuery::SearchQuery(std::span<const std::string> searchWords, std::string_v
   for (const std::string& word : searchWords) words.emplace_back(word);
 }
 
-bool Matches(std::string_view foldedText, const SearchQuery& query) {
+bool Matches(std::string_view text, const SearchQuery& query) {
   bool matched = false;
   for (const TextFinder& word : query.words) {
-    if (word.IsIn(foldedText)) {
+    if (word.IsIn(text)) {
       matched = true;
       if (query.mode == MatchMode::kAnyWord) return true;
     } else if (query.mode == MatchMode::kEveryWord) {

@@ -1,4 +1,5 @@
-// The word test of one page: do the search words occur in its folded text?
+// The word test of one page: do the search words occur in its text, in any letter case the
+// folding knows?
 #pragma once
 
 #include <span>
@@ -26,6 +27,6 @@ struct SearchQuery {
 
 // True when the words occur in the text as the mode asks: anywhere, inside longer words, in
 // markup and scripts alike. Stops at the first word that decides the answer.
-bool Matches(std::string_view foldedText, const SearchQuery& query);
+bool Matches(std::string_view text, const SearchQuery& query);
 
 }  // namespace sitefind
