@@ -29,7 +29,9 @@ def machine():
             if line.startswith("model name"):
                 model = line.split(":", 1)[1].strip()
                 break
-    return {"cores": os.cpu_count(), "cpu": model, "kernel": os.uname().release}
+    # Other work on the machine shows in the figures; the load says how busy it was.
+    return {"cores": os.cpu_count(), "cpu": model, "kernel": os.uname().release,
+            "load_average": list(os.getloadavg())}
 
 
 def shell_env(env):
