@@ -1,0 +1,54 @@
+#include "tools/bnforms/form_files.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/file_time.h"
+#include "platform/platform.h"
+#include "toolkit/text.h"
+
+namespace bnforms {
+namespace {
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  std::u16string upperA(a), upperB(b);
+  toolkit::UpperCase(upperA);
+  toolkit::UpperCase(upperB);
+  return upperA == upperB;
+}
+
+}  // namespace
+
+bool IsPostedFormName(std::u16string_view name) {
+  constexpr std::u16string_view kPrefix = u"BNC";
+  constexpr std::u16string_view kSuffix = u".tmp";
+  return name.size() >= kPrefix.size() + kSuffix.size() &&
+         EqualsIgnoringCase(name.substr(0, kPrefix.size()), kPrefix) &&
+         EqualsIgnoringCase(name.substr(name.size() - kSuffix.size()), kSuffix);
+}
+
+std::u16string FolderPrefix(std::u16string_view folder) {
+  std::u16string prefix(folder);
+  if (!toolkit::EndsInSeparator(prefix)) prefix.push_back(platform::kFolderSeparator);
+  return prefix;
+}
+
+std::optional<std::vector<FormFile>> ListPostedForms(std::u16string_view folder) {
+  const std::optional<std::vector<platform::FolderEntry>> entries = platform::ListFolder(folder);
+  if (!entries) return std::nullopt;
+  const std::u16string prefix = FolderPrefix(folder);
+  std::vector<FormFile> files;
+  for (const platform::FolderEntry& entry : *entries) {
+    if (entry.isFolder || !IsPostedFormName(entry.name)) continue;
+    // A file imported (removed) since the listing is simply no longer there.
+    if (const auto modified = platform::ModificationTime(prefix + entry.name))
+      files.push_back({entry.name, *modified});
+  }
+  std::sort(files.begin(), files.end(), [](const FormFile& a, const FormFile& b) {
+    return std::tie(a.modified, a.name) < std::tie(b.modified, b.name);
+  });
+  return files;
+}
+
+}  // namespace bnforms

@@ -1,0 +1,89 @@
+#include "tools/bnforms/posted_form_reader.h"
+
+#include "formpost/utf16le.h"
+
+namespace bnforms {
+namespace {
+
+constexpr std::u16string_view kOpenTag = u"<HTML_INPUT>";
+constexpr std::u16string_view kCloseTag = u"</HTML_INPUT>\n\r";
+constexpr std::u16string_view kHostName = u"REMOTE_HOST";
+constexpr std::u16string_view kPasswordName = u"BNPASSWORD";
+constexpr std::u16string_view kNeutralisedLess = u"&lt;";
+
+char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiUpper(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Does an entry tag ("HTML_INPUT>" or "/HTML_INPUT>") follow?
+bool IsTagAfterLess(std::u16string_view rest) {
+  return StartsWithIgnoringCase(rest, u"HTML_INPUT>") ||
+         StartsWithIgnoringCase(rest, u"/HTML_INPUT>");
+}
+
+}  // namespace
+
+std::u16string UnescapeEntryText(std::u16string_view text) {
+  std::u16string tags;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i).starts_with(kNeutralisedLess) &&
+        IsTagAfterLess(text.substr(i + kNeutralisedLess.size()))) {
+      tags.push_back(u'<');
+      i += kNeutralisedLess.size() - 1;
+    } else {
+      tags.push_back(text[i]);
+    }
+  }
+  std::u16string plain;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i] == u'\\' && i + 1 < tags.size() && (tags[i + 1] == u'\\' || tags[i + 1] == u'"'))
+      ++i;
+    plain.push_back(tags[i]);
+  }
+  return plain;
+}
+
+PostedField FieldOfEntry(std::u16string_view entry, bool last) {
+  const std::size_t equals = entry.find(u'=');
+  if (equals == std::u16string_view::npos) return {UnescapeEntryText(entry), {}};
+  const std::u16string_view name = entry.substr(0, equals);
+  std::u16string_view value = entry.substr(equals + 1);
+  if (last && name == kHostName) return {std::u16string(name), std::u16string(value)};
+  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+    value = value.substr(1, value.size() - 2);
+  if (name == kPasswordName) return {std::u16string(name), std::u16string(value)};
+  return {UnescapeEntryText(name), UnescapeEntryText(value)};
+}
+
+std::optional<std::vector<PostedField>> ReadPostedForm(std::string_view bytes) {
+  if (!bytes.starts_with("\xFF\xFE") || bytes.size() % 2 != 0) return std::nullopt;
+  bytes.remove_prefix(2);
+  const std::u16string text = formpost::ReadUtf16Le(bytes);
+  if (text.size() * 2 != bytes.size()) return std::nullopt;
+
+  std::vector<std::u16string_view> entries;
+  std::u16string_view rest = text;
+  while (!rest.empty()) {
+    if (!rest.starts_with(kOpenTag)) return std::nullopt;
+    rest.remove_prefix(kOpenTag.size());
+    const std::size_t close = rest.find(kCloseTag);
+    if (close == std::u16string_view::npos) return std::nullopt;
+    entries.push_back(rest.substr(0, close));
+    rest.remove_prefix(close + kCloseTag.size());
+  }
+  std::vector<PostedField> fields;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    fields.push_back(FieldOfEntry(entries[i], i + 1 == entries.size()));
+  }
+  return fields;
+}
+
+}  // namespace bnforms
