@@ -27,8 +27,12 @@ PasswordRead Read(Command& command, bool confirm) {
   if (!first) return {std::nullopt, Exit::kFileProblem, u"no password was typed"};
   if (!confirm) return {std::move(first), Exit::kDone, {}};
   std::optional<std::u16string> again = platform::ReadHiddenLine(u"Re-type new password: ");
-  const bool same = again && *again == *first;
-  if (again) formpost::Wipe(*again);
+  if (!again) {
+    formpost::Wipe(*first);
+    return {std::nullopt, Exit::kFileProblem, u"no password was typed"};
+  }
+  const bool same = *again == *first;
+  formpost::Wipe(*again);
   if (!same) {
     formpost::Wipe(*first);
     return {std::nullopt, Exit::kVerificationFailed, u"the passwords typed differ"};
