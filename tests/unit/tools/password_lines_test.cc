@@ -41,7 +41,7 @@ TEST(PasswordLines, TellsPasswordFilesFromOtherContent) {
       {"a lone surrogate", Bytes(u"bob\t\xD800\n"), false},
       {"a line without a tab", Bytes(u"bob\t1\njust text\n"), false},
       {"UTF-8 text", "bob\t12\nann\t34\n", false},
-      {"big-endian UTF-16", std::string("\xFE\xFF\0b\0o\0b\0\t\0001\0\n", 16), false},
+      {"big-endian UTF-16", std::string("\xFE\xFF\0b\0o\0b\0\t\0001\0\n", 14), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParsePasswordLines(c.bytes).has_value(), c.accepted) << c.what;
