@@ -4,7 +4,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { waitUntilServing } from './http.mjs';
-import { fillConfig, findTool, freePort, isRoot, runIds, runUser, sleep } from './site.mjs';
+import { fillConfig, findTool, freePort, isRoot, runGroup, runIds, runUser, sleep } from './site.mjs';
 
 // Starts a process in its own process group, output into a log file.
 function startGroup(command, args, { log, ...options }) {
@@ -28,7 +28,7 @@ async function stopGroup(child) {
 }
 
 function placeholders(site, runDir, port) {
-  return { SITE_ROOT: site.root, PORT: port, RUN_DIR: runDir, RUN_USER: runUser, MODULES: '/usr/lib/apache2/modules' };
+  return { SITE_ROOT: site.root, PORT: port, RUN_DIR: runDir, RUN_USER: runUser, RUN_GROUP: runGroup, MODULES: '/usr/lib/apache2/modules' };
 }
 
 // The run folder: logs, pid files, sockets; the servers' user writes there.

@@ -15,6 +15,12 @@ export const programs = ['formpost', 'pageserve', 'sitefind'];
 // The user the servers run as: www-data when the tests run as root, else the caller.
 export const runUser = isRoot ? 'www-data' : os.userInfo().username;
 export const runIds = isRoot ? userIds('www-data') : { uid: process.getuid(), gid: process.getgid() };
+export const runGroup = groupName(runIds.gid);
+
+function groupName(gid) {
+  const line = fs.readFileSync('/etc/group', 'utf8').split('\n').find((l) => l.split(':')[2] === String(gid));
+  return line ? line.split(':')[0] : String(gid);
+}
 
 function userIds(name) {
   const line = fs.readFileSync('/etc/passwd', 'utf8').split('\n').find((l) => l.startsWith(`${name}:`));
