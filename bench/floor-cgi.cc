@@ -4,6 +4,7 @@
 #include <cstdio>
 
 int main() {
-  std::fputs("Content-type: text/html\r\n\r\n<HTML><BODY>Nothing to see.</BODY></HTML>\r\n", stdout);
+  std::fputs("Content-type: text/html\r\n\r\n<HTML><BODY>Nothing to see.</BODY></HTML>\r\n",
+             stdout);
   return 0;
 }
