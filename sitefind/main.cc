@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     context.urlBase = "HTTP://" + host.value_or("") + "/";
     sitefind::ChooseSearchRoot(request, base, settings.searchRoots, context);
 
-    sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode));
+    sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode),
+                         sitefind::MatchingThreads(settings.threads));
 
     toolkit::PrintBytes("</UL>\n");
     if (context.hitCount != 0) {

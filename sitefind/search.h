@@ -7,6 +7,13 @@
 
 namespace sitefind {
 
-void SearchSite(SearchContext& context, const SearchQuery& query);
+// How many threads match pages for a `Threads` setting: the setting itself, or for 0 one per
+// processor.
+unsigned MatchingThreads(unsigned setting);
+
+// With one thread the pages are read and matched by the walk itself; with more, the walk offers
+// them to that many matching threads and writes the hits in the walk's order, so the page is
+// the same byte for byte.
+void SearchSite(SearchContext& context, const SearchQuery& query, unsigned threads);
 
 }  // namespace sitefind

@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kSearchRoots = "SearchRoots";
 constexpr std::string_view kAllowDebug = "AllowDebug";
-constexpr std::string_view kKnownKeys[] = {kSearchRoots, kAllowDebug};
+constexpr std::string_view kThreads = "Threads";
+constexpr std::string_view kKnownKeys[] = {kSearchRoots, kAllowDebug, kThreads};
+constexpr unsigned kMostThreads = 256;
 
 std::vector<std::string> SplitFolders(std::string_view list) {
   std::vector<std::string> folders;
@@ -21,20 +23,38 @@ std::vector<std::string> SplitFolders(std::string_view list) {
   return folders;
 }
 
+// A decimal number from 0 to kMostThreads, digits only.
+std::optional<unsigned> ParseThreads(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > kMostThreads) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::span<const std::string_view> SitefindSettingKeys() { return kKnownKeys; }
 
 SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read) {
   if (!read.settings) return {std::nullopt, read.error};
   const std::string allowDebug = read.settings->Get(kAllowDebug, "0");
   if (allowDebug != "0" && allowDebug != "1") return {std::nullopt, std::string(kAllowDebug)};
+  const std::optional<unsigned> threads = ParseThreads(read.settings->Get(kThreads, "0"));
+  if (!threads) return {std::nullopt, std::string(kThreads)};
   SitefindSettings settings;
   settings.searchRoots = SplitFolders(read.settings->Get(kSearchRoots, ""));
   settings.allowDebug = allowDebug == "1";
+  settings.threads = *threads;
   return {std::move(settings), {}};
 }
 
 SitefindSettingsRead ReadSitefindSettings() {
-  return InterpretSettings(toolkit::ReadSettings("SITEFIND_SETTINGS", u"sitefind.ini", kKnownKeys));
+  return InterpretSettings(
+      toolkit::ReadSettings("SITEFIND_SETTINGS", u"sitefind.ini", SitefindSettingKeys()));
 }
 
 }  // namespace sitefind

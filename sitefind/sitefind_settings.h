@@ -1,9 +1,11 @@
-// sitefind.ini: the folders a request may choose as its search root, and whether a request may
-// ask for the environment dump.
+// sitefind.ini: the folders a request may choose as its search root, whether a request may ask
+// for the environment dump, and how many threads read and match pages.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/settings.h"
@@ -13,6 +15,9 @@ namespace sitefind {
 struct SitefindSettings {
   std::vector<std::string> searchRoots;  // "SearchRoots": folders separated by ';'
   bool allowDebug = false;               // "AllowDebug": 0 or 1
+  // "Threads": how many threads read and match pages, 1 to 256; 0 (the default) is one per
+  // processor. The page written is the same for every value.
+  unsigned threads = 0;
 };
 
 struct SitefindSettingsRead {
@@ -20,7 +25,11 @@ struct SitefindSettingsRead {
   std::string error;                         // the key or "settings file" the error page names
 };
 
-// Interprets what the settings reader found: an AllowDebug other than 0 or 1 is an error.
+// The keys sitefind.ini may set: SearchRoots, AllowDebug, Threads.
+std::span<const std::string_view> SitefindSettingKeys();
+
+// Interprets what the settings reader found: an AllowDebug other than 0 or 1, or a Threads that
+// is not a decimal number from 0 to 256, is an error.
 SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read);
 
 // Reads SITEFIND_SETTINGS, else sitefind.ini beside the executable (absent: every default).

@@ -260,11 +260,55 @@ TEST_F(Sitefind, EveryHitGetsItsLineAndTheCount) {
             SearchPage(Results("<B>CAT</B>", lines[0] + lines[1], 2)));
 }
 
+// The page must not depend on how many threads match: the same hits, lines and order as the
+// walk on one thread, over nested folders with many hits, pages of very different sizes,
+// diagram pages, descriptions and files that are not searched.
+TEST_F(Sitefind, ThreadsGiveTheSamePageAsOneThread) {
+  int expectedHits = 0;
+  for (int a = 0; a < 5; ++a) {
+    for (int b = 0; b < 5; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        const std::string folder =
+            "web/f" + std::to_string(a) + "/g" + std::to_string(b) + "/h" + std::to_string(c) + "/";
+        const int n = (a * 5 + b) * 4 + c;
+        std::string page = "<html><head><title>Page ";
+        page += std::to_string(n);
+        page += "</title>";
+        if (n % 2 == 0) page += "<meta name=\"description\" content=\"about cats\">";
+        if (n % 5 == 0) page += "content_is_a_brennicor_diagram";
+        page.append(n % 9 == 0 ? 300000u : 50u * static_cast<unsigned>(n), ' ');
+        page += n % 4 == 3 ? "dog" : "Cat";
+        Page(folder + "page.htm", page);
+        Page(folder + "other.HTML", n % 3 == 0 ? "cat and dog" : "nothing");
+        Page(folder + "skipped.txt", "cat");
+        expectedHits += (n % 4 != 3) + (n % 3 == 0);
+      }
+    }
+  }
+  const Env environment = {{"DOCUMENT_ROOT", At("web")}, {"HTTP_HOST", "host"}};
+  auto with = [&environment](Env settings) {
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    return settings;
+  };
+  for (const std::string query : {"searchstring=cat", "searchstring=cat+dog&search=and"}) {
+    const std::string oneThread = Get(query, with(Settings("Threads=1\n")));
+    if (query == "searchstring=cat") {
+      EXPECT_NE(oneThread.find("Found <B>" + std::to_string(expectedHits) + "</B> hits"),
+                std::string::npos);
+    }
+    for (const std::string threads : {"2", "8", "0"}) {
+      EXPECT_EQ(Get(query, with(Settings("Threads=" + threads + "\n"))), oneThread)
+          << query << " on " << threads << " threads";
+    }
+  }
+}
+
 TEST_F(Sitefind, SettingsErrorsStopTheSearch) {
   struct Case {
     std::string text, error;
   };
-  const Case cases[] = {{"AllowDebug=2\n", "AllowDebug"}, {"Bogus=1\n", "Bogus"}};
+  const Case cases[] = {
+      {"AllowDebug=2\n", "AllowDebug"}, {"Bogus=1\n", "Bogus"}, {"Threads=many\n", "Threads"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Get("searchstring=cat", Settings(c.text)),
               Frame("Settings error", "Settings error: " + c.error + "\n<br>"))

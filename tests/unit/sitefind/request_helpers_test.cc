@@ -30,20 +30,22 @@ TEST(ScriptSubFolder, DropsTheFirstVirtualFolderAndTheProgramName) {
 }
 
 SitefindSettingsRead Interpret(std::string_view text) {
-  constexpr std::string_view keys[] = {"SearchRoots", "AllowDebug"};
-  return InterpretSettings(toolkit::ParseSettings(text, keys));
+  return InterpretSettings(toolkit::ParseSettings(text, SitefindSettingKeys()));
 }
 
-TEST(SitefindSettings, ReadsRootsAndTheDebugSwitch) {
+TEST(SitefindSettings, ReadsRootsTheDebugSwitchAndThreads) {
   const SitefindSettingsRead defaults = Interpret("");
   ASSERT_TRUE(defaults.settings);
   EXPECT_FALSE(defaults.settings->allowDebug);
   EXPECT_TRUE(defaults.settings->searchRoots.empty());
+  EXPECT_EQ(defaults.settings->threads, 0u);
 
-  const SitefindSettingsRead set = Interpret("AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\n");
+  const SitefindSettingsRead set =
+      Interpret("AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\nThreads=256\n");
   ASSERT_TRUE(set.settings);
   EXPECT_TRUE(set.settings->allowDebug);
   EXPECT_EQ(set.settings->searchRoots, (std::vector<std::string>{"/srv/a", "/srv/b c"}));
+  EXPECT_EQ(set.settings->threads, 256u);
 }
 
 TEST(SitefindSettings, ErrorsNameTheKey) {
@@ -54,6 +56,11 @@ TEST(SitefindSettings, ErrorsNameTheKey) {
       {"AllowDebug=yes\n", "AllowDebug"},
       {"AllowDebug=\n", "AllowDebug"},
       {"Other=1\n", "Other"},
+      {"Threads=257\n", "Threads"},
+      {"Threads=\n", "Threads"},
+      {"Threads= 4\n", "Threads"},
+      {"Threads=-1\n", "Threads"},
+      {"Threads=0004\n", "Threads"},
   };
   for (const Case& c : cases) {
     const SitefindSettingsRead read = Interpret(c.text);

@@ -71,6 +71,52 @@ TEST(TextFinder, AgreesWithThePlainSearch) {
   }
 }
 
+// Page bytes are searched as read: every letter case that folds to the needle matches, and
+// nothing else does, on both sides of the sixteen-byte blocks of the scan.
+TEST(TextFinder, FindsFoldedNeedlesInTextAsRead) {
+  struct Case {
+    std::string needle, text;
+    std::size_t at;
+  };
+  const std::string padding(40, '.');
+  const Case cases[] = {
+      {"cat", "ConCaTenate", 3},  // the needle is folded too
+      {"CAF\xC9", padding + "caf\xE9", 40},
+      {"CAF\xC9", padding + "CAF\xC9", 40},
+      {"GAR\xE7ON", padding + "GAR\xC7ON gar\xE7on", 47},  // \xE7 has no capital
+      {"GAR\xC7ON", padding + "gar\xE7on", TextFinder::npos},
+      {"[X]", padding + "{x}[x]", 43},  // 0x5B and 0x7B differ by 0x20 but are not letters
+      {"@", padding + "`@", 41},
+      {"Q", padding + "q", 40},
+      {"QX", padding + "q" + padding + "x" + "Qx", 82},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFinder(c.needle).Find(c.text), c.at) << c.needle << " in " << c.text;
+  }
+}
+
+// Random texts over bytes whose folding is easy to get wrong, long enough for the vector scan,
+// against a plain search of the folded text.
+TEST(TextFinder, AgreesWithThePlainSearchOfTheFoldedText) {
+  const unsigned char alphabet[] = {'a', 'A', 'b', 'B', '[', '{', 0xC9, 0xE9, 0xC7, 0xE7};
+  std::mt19937 random(54321);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+  std::uniform_int_distribution<std::size_t> needleLength(1, 5);
+  std::uniform_int_distribution<std::size_t> textLength(0, 120);
+  for (int round = 0; round < 3000; ++round) {
+    std::string needle, text;
+    for (std::size_t i = needleLength(random); i > 0; --i)
+      needle += static_cast<char>(alphabet[pick(random)]);
+    for (std::size_t i = textLength(random); i > 0; --i)
+      text += static_cast<char>(alphabet[pick(random)]);
+    std::string foldedNeedle = needle, foldedText = text;
+    UpperCaseLatin1(foldedNeedle);
+    UpperCaseLatin1(foldedText);
+    ASSERT_EQ(TextFinder(needle).Find(text), foldedText.find(foldedNeedle))
+        << needle << " in " << text;
+  }
+}
+
 TEST(SplitWords, CutsAtBlanksAndFolds) {
   struct Case {
     std::string text;
