@@ -7,8 +7,10 @@ namespace platform {
 const char16_t kFolderSeparator = u'\\';
 const char kFolderSeparatorNarrow = '\\';
 
+// ERROR_DIRECTORY is what a folder that is missing, or is a file, gives where a folder is
+// expected (GetTempFileNameW, for one), as ENOTDIR does on POSIX.
 bool IsNotFound(ErrorCode code) {
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY;
 }
 bool IsAlreadyExists(ErrorCode code) {
   return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;

@@ -33,7 +33,9 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
                         std::string_view content) {
   NewFile result;
   std::wstring native = NativePath(folder);
-  if (native.empty() || (native.back() != L'\\' && native.back() != L'/')) native.push_back(L'\\');
+  // The name is joined to the folder with a backslash, also after a folder that ends in '/'.
+  if (!native.empty() && native.back() == L'/') native.pop_back();
+  if (native.empty() || native.back() != L'\\') native.push_back(L'\\');
   const std::wstring namePrefix = NativePath(prefix);
 
   // GetTempFileNameW writes at most MAX_PATH characters: the platform's own limit.
