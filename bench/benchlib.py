@@ -56,8 +56,10 @@ def hyperfine(commands, runs, warmup=2, cwd=None, prepare=None):
             sys.exit("hyperfine failed:\n" + done.stderr)
         with open(export.name) as data:
             results = json.load(data)["results"]
+    # CPU time (user + system, means) moves less than wall time when the machine is busy.
     return {name: {"median": result["median"], "mean": result["mean"],
-                   "stddev": result["stddev"], "runs": len(result["times"])}
+                   "stddev": result["stddev"], "runs": len(result["times"]),
+                   "cpu": result["user"] + result["system"]}
             for name, result in zip(names, results)}
 
 
