@@ -22,6 +22,13 @@ for program in formpost pageserve sitefind; do
   [ -x "$prefix/lib/cgi-bin/$program" ] || fail "lib/cgi-bin/$program is not executable"
 done
 
+# The tools stand beside the programs (they read the same formpost.ini); bin/ links to them.
+for tool in bnpasswd bnforms; do
+  [ -x "$prefix/lib/cgi-bin/$tool" ] || fail "lib/cgi-bin/$tool is not installed"
+  [ "$(readlink -f "$prefix/bin/$tool")" = "$(readlink -f "$prefix/lib/cgi-bin/$tool")" ] ||
+    fail "bin/$tool does not lead to lib/cgi-bin/$tool"
+done
+
 bash "$prefix/share/site-cgi/examples/site/lay_out.sh" "$prefix/lib/cgi-bin" "$work/site"
 page=$(cd "$work/site/cgi-bin" &&
   env -i REQUEST_METHOD=GET SERVER_NAME=localhost QUERY_STRING='base=demo&filename=request.htm' ./pageserve)
