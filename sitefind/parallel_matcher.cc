@@ -1,5 +1,6 @@
 #include "sitefind/parallel_matcher.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sitefind/page_matcher.h"
@@ -44,13 +45,12 @@ void ParallelMatcher::Finish() {
 }
 
 void ParallelMatcher::MakeRoom(std::unique_lock<std::mutex>& lock) {
-  // Rather than sleep while pages wait to be taken, this thread matches one itself: the queue
-  // moves on even when the matching threads get little processor time.
-  if (taken_ < offered_) {
-    MatchNext(lock, ownMatcher_);
-  } else {
-    WaitUntilDone(lock, handedBack_);
-  }
+  // The oldest page is not finished yet (else it would have been handed back). Waking for every
+  // page would cost a thread switch per page, so wait for the page half a queue further on,
+  // unless that one is finished already.
+  std::size_t waitFor = std::min(handedBack_ + slots_.size() / 2, offered_ - 1);
+  if (SlotOf(waitFor).done) waitFor = handedBack_;
+  WaitUntilDone(lock, waitFor);
   HandBack(lock);
 }
 

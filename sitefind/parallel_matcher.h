@@ -49,7 +49,7 @@ class ParallelMatcher {
   void MatchPages();
   // Takes the next page offered and matches it.
   void MatchNext(std::unique_lock<std::mutex>& lock, PageMatcher& matcher);
-  // Matches a page or waits for the oldest one, then hands back what is finished.
+  // Waits until pages can be handed back, then hands back what is finished.
   void MakeRoom(std::unique_lock<std::mutex>& lock);
   // Hands back the finished pages at the head of the queue.
   void HandBack(std::unique_lock<std::mutex>& lock);
@@ -59,7 +59,6 @@ class ParallelMatcher {
 
   const SearchQuery& query_;
   HitSink onHit_;
-  PageMatcher ownMatcher_;  // the offering thread's, for when it helps
   std::vector<Slot> slots_;
 
   std::mutex mutex_;

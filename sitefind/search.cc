@@ -15,7 +15,7 @@ namespace {
 // a thread takes it, so at most one page per thread is held in memory. A long queue lets the
 // other threads go on while a large page at its head is matched, and lets the walk hand over
 // pages in batches.
-constexpr std::size_t kPagesPerThread = 32;
+constexpr std::size_t kPagesPerThread = 64;
 
 }  // namespace
 

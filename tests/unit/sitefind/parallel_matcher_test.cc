@@ -54,7 +54,7 @@ TEST(ParallelMatcher, HandsBackHitsInOfferingOrder) {
     std::size_t window;
   };
   // A window of one page, one shorter than the threads, and wide enough for every page.
-  for (const Setup setup : {Setup{2, 1}, Setup{4, 3}, Setup{3, 1000}}) {
+  for (const Setup setup : {Setup{2, 1}, Setup{4, 3}, Setup{4, 16}, Setup{3, 1000}}) {
     Lines lines;
     ParallelMatcher parallel(query, setup.threads, setup.window,
                              [&lines](const std::string& path, const Hit& hit) {
