@@ -14,12 +14,15 @@
 namespace formpost {
 namespace {
 
+#ifndef _WIN32
+// Only the cross-check with the reference library (not in the Windows build) needs it.
 std::uint32_t BigEndianWord(const std::string& bytes, std::size_t at) {
   std::uint32_t word = 0;
   for (std::size_t i = 0; i < 4; ++i)
     word = (word << 8) | static_cast<unsigned char>(bytes[at + i]);
   return word;
 }
+#endif
 
 std::string Bytes(std::uint64_t value) {
   std::string bytes(8, '\0');

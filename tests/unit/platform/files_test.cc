@@ -43,13 +43,17 @@ TEST_F(FilesTest, ReadsWholeFilesAndReportsWhyNot) {
   fs::create_directory(root_ / "folder");
   const auto folder = platform::ReadWholeFile(Path("folder"));
   EXPECT_EQ(folder.status, platform::FileRead::Status::kOpenFailed);
+#ifdef _WIN32
+  EXPECT_EQ(folder.error, platform::AccessDeniedCode());
+#else
   EXPECT_EQ(folder.error, 21u);  // EISDIR
+#endif
   EXPECT_FALSE(platform::IsNotFound(folder.error));
 }
 
 TEST_F(FilesTest, WidePathsAndBackslashesReachTheSameFile) {
   fs::create_directory(root_ / "sub");
-  Write(root_ / "sub" / "caf\xC3\xA9.htm", "x");
+  Write(root_ / "sub" / fs::path(u8"caf\u00E9.htm"), "x");
   const std::u16string wide = platform::Widen(root_.string()) + u"\\sub\\caf\u00E9.htm";
   const auto read = platform::ReadWholeFile(std::u16string_view(wide));
   ASSERT_TRUE(read.ok());
@@ -68,12 +72,22 @@ TEST_F(FilesTest, ReusedBufferGivesTheNewFileOnly) {
 TEST_F(FilesTest, ListsEntriesWithTheirKindFollowingLinks) {
   Write(root_ / "a.htm", "");
   fs::create_directory(root_ / "sub");
-  fs::create_directory_symlink(root_ / "sub", root_ / "link");
-  fs::create_symlink(root_ / "a.htm", root_ / "filelink");
+  std::error_code noLinks;
+  fs::create_directory_symlink(root_ / "sub", root_ / "link", noLinks);
+  if (!noLinks) fs::create_symlink(root_ / "a.htm", root_ / "filelink", noLinks);
   auto entries = platform::ListFolder(std::string_view(Path("")));
   ASSERT_TRUE(entries);
   std::sort(entries->begin(), entries->end(),
             [](const auto& x, const auto& y) { return x.name < y.name; });
+  EXPECT_FALSE(platform::ListFolder(std::string_view(Path("missing"))));
+  EXPECT_NE(platform::IdentifyFolder(Path("sub")), platform::IdentifyFolder(Path("")));
+  if (noLinks) {
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].name, "a.htm");
+    EXPECT_FALSE((*entries)[0].isFolder);
+    EXPECT_TRUE((*entries)[1].isFolder);
+    GTEST_SKIP() << "no links on this file system: " << noLinks.message();
+  }
   ASSERT_EQ(entries->size(), 4u);
   EXPECT_EQ((*entries)[0].name, "a.htm");
   EXPECT_FALSE((*entries)[0].isFolder);
@@ -83,9 +97,7 @@ TEST_F(FilesTest, ListsEntriesWithTheirKindFollowingLinks) {
   EXPECT_TRUE((*entries)[2].isFolder);
   EXPECT_TRUE((*entries)[3].isFolder);
 
-  EXPECT_FALSE(platform::ListFolder(std::string_view(Path("missing"))));
   EXPECT_EQ(platform::IdentifyFolder(Path("link")), platform::IdentifyFolder(Path("sub")));
-  EXPECT_NE(platform::IdentifyFolder(Path("sub")), platform::IdentifyFolder(Path("")));
   EXPECT_EQ(platform::ResolvePath(Path("link")), fs::canonical(root_ / "sub").string());
 }
 

@@ -1,8 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace {
+
+// Sets a variable in the environment the process started with, before the platform's copy of it
+// is first read.
+void SetStartingVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
+}
 
 TEST(DecodeUtf7, ReadsAsTheWindowsConversionDoes) {
   struct Case {
@@ -26,18 +38,19 @@ TEST(DecodeUtf7, ReadsAsTheWindowsConversionDoes) {
 TEST(UpperCaseFull, UpperCasesEveryLetterAndKeepsTheLength) {
   EXPECT_EQ(platform::UpperCaseFull(u"j\u00F8rgen \u00E9t\u00E9 \u03B1\u03B2"),
             u"J\u00D8RGEN \u00C9T\u00C9 \u0391\u0392");
-  EXPECT_EQ(platform::UpperCaseFull(u"\u00DF"), u"\u00DF");  // no one-unit capital
+  EXPECT_EQ(platform::UpperCaseFull(u"\u00DF"), u"\u00DF");          // no one-unit capital
   EXPECT_EQ(platform::UpperCaseFull(u"\U00010428"), u"\U00010400");  // beyond the BMP
   const std::u16string lone(1, char16_t(0xD800));
   EXPECT_EQ(platform::UpperCaseFull(lone), lone);
 }
 
 TEST(DecodeDefaultCodePage, IsWindows1252) {
-  EXPECT_EQ(platform::DecodeDefaultCodePage("caf\xE9 \x80\x81\x9F"), u"caf\u00E9 \u20AC\u0081\u0178");
+  EXPECT_EQ(platform::DecodeDefaultCodePage("caf\xE9 \x80\x81\x9F"),
+            u"caf\u00E9 \u20AC\u0081\u0178");
 }
 
 TEST(Environment, UpperCasesAValueInTheProcessCopyAndKeepsItsPlace) {
-  ::setenv("PLATFORM_TEST_NAME", "web-Host1", 1);
+  SetStartingVariable("PLATFORM_TEST_NAME", "web-Host1");
   auto& environment = platform::ProcessEnvironment();
   const auto before = environment.EntriesNarrow();
   environment.UpperCaseValue("PLATFORM_TEST_NAME");
@@ -56,10 +69,14 @@ TEST(Environment, UpperCasesAValueInTheProcessCopyAndKeepsItsPlace) {
 TEST(Process, WorkingAndExecutableFolders) {
   const auto cwd = platform::WorkingDirectoryNarrow();
   ASSERT_TRUE(cwd);
+#ifdef _WIN32
+  EXPECT_EQ(cwd->substr(1, 2), ":\\");  // a drive letter (Wine shows / as drive Z)
+#else
   EXPECT_EQ(cwd->front(), '/');
+#endif
   const auto exe = platform::ExecutableFolder();
   ASSERT_TRUE(exe);
-  EXPECT_EQ(exe->back(), u'/');
+  EXPECT_EQ(exe->back(), platform::kFolderSeparator);
 }
 
 }  // namespace

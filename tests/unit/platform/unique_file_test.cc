@@ -17,7 +17,8 @@ class UniqueFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("platform-unique-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("platform-unique-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -30,13 +31,17 @@ class UniqueFileTest : public ::testing::Test {
 TEST_F(UniqueFileTest, NamesAsTheTemporaryFileNamingDoesAndLeavesNothingElse) {
   const auto made = platform::WriteUniqueFile(Folder(), u"BNC", "content");
   ASSERT_EQ(made.status, platform::NewFile::Status::kWritten);
-  const std::string path = platform::Utf16ToUtf8(made.path);
-  EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("BNC[1-9A-F][0-9A-F]{0,3}\\.tmp")))
-      << path;
+  const fs::path path(made.path);
+#ifdef _WIN32
+  const std::regex name("BNC[1-9A-Fa-f][0-9A-Fa-f]{0,3}\\.tmp");  // Wine writes lower case
+#else
+  const std::regex name("BNC[1-9A-F][0-9A-F]{0,3}\\.tmp");
+#endif
+  EXPECT_TRUE(std::regex_match(path.filename().string(), name)) << path;
   std::size_t count = 0;
   for (const auto& entry : fs::directory_iterator(root_)) {
     ++count;
-    EXPECT_EQ(entry.path().string(), path);
+    EXPECT_TRUE(fs::equivalent(entry.path(), path)) << entry.path() << " " << path;
   }
   EXPECT_EQ(count, 1u);
 }
@@ -74,7 +79,11 @@ TEST_F(UniqueFileTest, AMissingFolderOrAFileInItsPlaceGivesNoName) {
   std::ofstream(root_ / "plain") << "x";
   const auto plain = platform::WriteUniqueFile(Folder() + u"plain", u"BNC", "x");
   EXPECT_EQ(plain.status, platform::NewFile::Status::kNoName);
+#ifdef _WIN32
+  EXPECT_EQ(plain.error, 267u);  // ERROR_DIRECTORY
+#else
   EXPECT_EQ(plain.error, 20u);  // ENOTDIR
+#endif
 }
 
 }  // namespace

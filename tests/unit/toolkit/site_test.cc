@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/unicode.h"
 #include "tests/support/fake_process.h"
 #include "tests/support/scratch_folder.h"
@@ -20,8 +21,24 @@ using cgitest::WorkingDirectoryScope;
 
 // The folder as the programs hold it: its text with a separator at the end.
 std::u16string FolderText(const std::filesystem::path& folder) {
-  return platform::Utf8ToUtf16(folder.string()) + u"/";
+  return platform::Utf8ToUtf16(folder.string()) + platform::kFolderSeparator;
 }
+
+// The site folder text that a base gives: its backslashes are the platform's separators
+// (Windows keeps them as they stand, POSIX turns each into '/').
+std::u16string InPlatformSeparators(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c == u'\\') c = platform::kFolderSeparator;
+  }
+  return text;
+}
+
+// A Windows file system finds a name in any letter case itself, so the name asked for is kept.
+#ifdef _WIN32
+constexpr bool kFileSystemIgnoresCase = true;
+#else
+constexpr bool kFileSystemIgnoresCase = false;
+#endif
 
 std::string Utf16LeWithMark(std::u16string_view text) {
   std::string bytes = "\xFF\xFE";
@@ -40,15 +57,15 @@ TEST(SiteDirectory, WorkingDirectoryFollowedByTheSanitisedBase) {
     std::optional<std::string> query;
     std::u16string site;
   } cases[] = {
-      {"base=site1", here + u"site1/"},
-      {"base=site1%5C", here + u"site1/"},
+      {"base=site1", here + InPlatformSeparators(u"site1\\")},
+      {"base=site1%5C", here + InPlatformSeparators(u"site1\\")},
       {"base=site1/", here + u"site1/"},
       {"base=", here},
       {"other=1", here},
       {std::nullopt, here},
-      {"base=..%5C..%5Cwindows", here + u"__/__/windows/"},
-      {"base=a%5Cb/c", here + u"a/b/c/"},
-      {"base=caf%C3%A9", here + u"caf\u00E9/"},
+      {"base=..%5C..%5Cwindows", here + InPlatformSeparators(u"__\\__\\windows\\")},
+      {"base=a%5Cb/c", here + InPlatformSeparators(u"a\\b/c\\")},
+      {"base=caf%C3%A9", here + InPlatformSeparators(u"caf\u00E9\\")},
   };
   for (const auto& row : cases) {
     cgitest::Variables variables = {{"REQUEST_METHOD", "GET"}};
@@ -81,11 +98,13 @@ TEST(FixedNamePath, ExactNameFirstThenTheFirstCaseInsensitiveMatch) {
   const std::u16string bothText = FolderText(both.path());
   EXPECT_EQ(FixedNamePath(bothText, u"Passwrd"), bothText + u"Passwrd");
   const std::u16string upperText = FolderText(onlyUpper.path());
-  EXPECT_EQ(FixedNamePath(upperText, u"Passwrd"), upperText + u"PASSWRD");
+  EXPECT_EQ(FixedNamePath(upperText, u"Passwrd"),
+            upperText + (kFileSystemIgnoresCase ? u"Passwrd" : u"PASSWRD"));
   const std::string noneText = none.path().string() + "//";
   EXPECT_EQ(FixedNamePath(noneText, "Passwrd"), noneText + "Passwrd");
   const std::string upperNarrow = onlyUpper.path().string() + "/";
-  EXPECT_EQ(FixedNamePath(upperNarrow, "passwrd"), upperNarrow + "PASSWRD");
+  EXPECT_EQ(FixedNamePath(upperNarrow, "passwrd"),
+            upperNarrow + (kFileSystemIgnoresCase ? "passwrd" : "PASSWRD"));
 }
 
 // One allow-list case: the list's file name and bytes (none: no file; a folder in its place
