@@ -225,6 +225,11 @@ TEST_F(Faults, PostsKilledAtRandomPointsLeaveOnlyCompleteFiles) {
   EXPECT_GE(files.size(), static_cast<std::size_t>(posted));
   RecordProperty("killed", killed);
   RecordProperty("files", static_cast<int>(files.size()));
+  int leftovers = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(UpdateFolder())) {
+    if (!entry.path().filename().string().starts_with("BNC")) ++leftovers;
+  }
+  RecordProperty("leftovers", leftovers);
 }
 
 }  // namespace

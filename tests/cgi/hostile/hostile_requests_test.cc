@@ -176,6 +176,15 @@ TEST_F(HostileRequests, SiteNamesThatTryToLeaveTheSite) {
   }
 }
 
+// sitefind makes its site folder from SCRIPT_NAME's folders below the first and the "base="
+// value; for a program at the first level (/cgi-bin/sitefind) that is the base value alone, and
+// an absolute one must not make a folder wherever it points.
+TEST_F(HostileRequests, SitefindMakesNoFolderWhereAnAbsoluteBasePoints) {
+  const cgitest::Run run = Run("sitefind", Get("base=" + Beyond().string() + "&searchstring=zq9"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(fs::exists(Beyond())) << Beyond();
+}
+
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
   // The HTML folder is work/html/; the canary page is ../../outside/canary.htm from there.
   std::vector<std::string> names;
