@@ -11,9 +11,9 @@ if ! command -v node >/dev/null; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-node --test --test-reporter=spec "$1" 2>&1 | tee "$log"
+node --test --test-reporter=tap "$1" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
-if [ "$status" -eq 0 ] && grep -q '^ℹ pass 0$' "$log" && ! grep -q '^ℹ skipped 0$' "$log"; then
+if [ "$status" -eq 0 ] && grep -q '^# pass 0$' "$log" && ! grep -q '^# skipped 0$' "$log"; then
   exit 77
 fi
 exit "$status"
