@@ -7,90 +7,82 @@
 
 namespace sitefind {
 
+// No lock is shared: under a busy processor a thread that is switched out while it holds a
+// lock stops every other one, so the queue is kept with atomic counters and flags instead.
+
 ParallelMatcher::ParallelMatcher(const SearchQuery& query, unsigned threads, std::size_t window,
                                  HitSink onHit)
-    : query_(query), onHit_(std::move(onHit)), slots_(window == 0 ? 1 : window) {
+    : query_(query),
+      onHit_(std::move(onHit)),
+      window_(std::max<std::size_t>(window, 1)),
+      slots_(std::make_unique<Slot[]>(window_)) {
   threads_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { MatchPages(); });
 }
 
 ParallelMatcher::~ParallelMatcher() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    // Pages not yet taken are dropped; those being matched are finished first.
-    offered_ = taken_;
-  }
-  pageOffered_.notify_all();
+  // The threads still match every page offered; none is handed back.
+  stopping_.store(true);
+  signal_.fetch_add(1);
+  signal_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void ParallelMatcher::Offer(std::string path) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  HandBack(lock);
-  while (offered_ - handedBack_ == slots_.size()) MakeRoom(lock);
-  Slot& slot = SlotOf(offered_);
+  HandBack();
+  const std::size_t index = offered_.load(std::memory_order_relaxed);
+  while (index - handedBack_ == window_) MakeRoom();
+  Slot& slot = SlotOf(index);
   slot.path = std::move(path);
   slot.hit.reset();
-  slot.done = false;
-  ++offered_;
-  lock.unlock();
-  pageOffered_.notify_one();
+  slot.done.store(0, std::memory_order_relaxed);
+  offered_.store(index + 1, std::memory_order_release);
+  signal_.fetch_add(1, std::memory_order_release);
+  signal_.notify_one();
 }
 
 void ParallelMatcher::Finish() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  HandBack(lock);
-  while (handedBack_ < offered_) MakeRoom(lock);
+  HandBack();
+  while (handedBack_ < offered_.load(std::memory_order_relaxed)) MakeRoom();
 }
 
-void ParallelMatcher::MakeRoom(std::unique_lock<std::mutex>& lock) {
+void ParallelMatcher::MakeRoom() {
   // The oldest page is not finished yet (else it would have been handed back). Waking for every
   // page would cost a thread switch per page, so wait for the page half a queue further on,
   // unless that one is finished already.
-  std::size_t waitFor = std::min(handedBack_ + slots_.size() / 2, offered_ - 1);
-  if (SlotOf(waitFor).done) waitFor = handedBack_;
-  WaitUntilDone(lock, waitFor);
-  HandBack(lock);
+  const std::size_t offered = offered_.load(std::memory_order_relaxed);
+  std::size_t waitFor = std::min(handedBack_ + window_ / 2, offered - 1);
+  if (SlotOf(waitFor).done.load(std::memory_order_acquire) != 0) waitFor = handedBack_;
+  SlotOf(waitFor).done.wait(0, std::memory_order_acquire);
+  HandBack();
 }
 
-void ParallelMatcher::MatchNext(std::unique_lock<std::mutex>& lock, PageMatcher& matcher) {
-  const std::size_t index = taken_++;
-  Slot& slot = SlotOf(index);
-  lock.unlock();
-  std::optional<Hit> hit = matcher.MatchFile(slot.path, query_);
-  lock.lock();
-  slot.hit = std::move(hit);
-  slot.done = true;
-  if (index == wakeAt_) pageDone_.notify_one();
-}
-
-void ParallelMatcher::WaitUntilDone(std::unique_lock<std::mutex>& lock, std::size_t index) {
-  wakeAt_ = index;
-  pageDone_.wait(lock, [this, index] { return SlotOf(index).done; });
-}
-
-void ParallelMatcher::HandBack(std::unique_lock<std::mutex>& lock) {
-  while (handedBack_ < offered_ && SlotOf(handedBack_).done) {
-    // Only this thread reuses a slot, and only after handing it back, so the slot can be read
-    // without the lock.
-    Slot& slot = SlotOf(handedBack_);
+void ParallelMatcher::HandBack() {
+  const std::size_t offered = offered_.load(std::memory_order_relaxed);
+  while (handedBack_ < offered && SlotOf(handedBack_).done.load(std::memory_order_acquire) != 0) {
+    // Only this thread reuses a slot, and only after handing it back.
+    const Slot& slot = SlotOf(handedBack_);
     ++handedBack_;
-    if (slot.hit) {
-      lock.unlock();
-      onHit_(slot.path, *slot.hit);
-      lock.lock();
-    }
+    if (slot.hit) onHit_(slot.path, *slot.hit);
   }
 }
 
 void ParallelMatcher::MatchPages() {
   PageMatcher matcher;
-  std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    pageOffered_.wait(lock, [this] { return stopping_ || taken_ < offered_; });
-    if (taken_ == offered_) return;  // stopping, and nothing is left to take
-    MatchNext(lock, matcher);
+    const unsigned signal = signal_.load(std::memory_order_acquire);
+    std::size_t index = taken_.load(std::memory_order_relaxed);
+    if (index < offered_.load(std::memory_order_acquire)) {
+      // The page is published; take it unless another thread was quicker.
+      if (!taken_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) continue;
+      Slot& slot = SlotOf(index);
+      slot.hit = matcher.MatchFile(slot.path, query_);
+      slot.done.store(1, std::memory_order_release);
+      slot.done.notify_one();
+      continue;
+    }
+    if (stopping_.load()) return;
+    signal_.wait(signal, std::memory_order_acquire);
   }
 }
 

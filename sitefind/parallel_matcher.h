@@ -2,17 +2,16 @@
 // the hit lines come out exactly as a walk on one thread writes them.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sitefind/match.h"
-#include "sitefind/page_matcher.h"
 #include "sitefind/report.h"
 
 namespace sitefind {
@@ -25,50 +24,50 @@ class ParallelMatcher {
   // back; each thread holds the buffers of one page, so memory does not grow with the site.
   // `onHit` is called on the offering thread only, in offering order.
   ParallelMatcher(const SearchQuery& query, unsigned threads, std::size_t window, HitSink onHit);
-  // Stops the threads; pages not yet handed back are dropped.
+  // Stops the threads once they have matched every page offered; pages not yet handed back are
+  // dropped.
   ~ParallelMatcher();
 
   ParallelMatcher(const ParallelMatcher&) = delete;
   ParallelMatcher& operator=(const ParallelMatcher&) = delete;
 
   // Queues the page. First hands back every page at the head of the queue that is finished,
-  // and waits for the oldest one while the window is full.
+  // and waits while the window is full.
   void Offer(std::string path);
 
   // Waits for every page offered and hands each back.
   void Finish();
 
  private:
+  // One place of the queue. The offering thread writes the path and then publishes the page by
+  // raising `offered_`; the matching thread that takes it writes the hit and then sets `done`.
   struct Slot {
     std::string path;
     std::optional<Hit> hit;
-    bool done = false;
+    std::atomic<int> done{0};
   };
 
   // The loop of a matching thread.
   void MatchPages();
-  // Takes the next page offered and matches it.
-  void MatchNext(std::unique_lock<std::mutex>& lock, PageMatcher& matcher);
-  // Waits until pages can be handed back, then hands back what is finished.
-  void MakeRoom(std::unique_lock<std::mutex>& lock);
   // Hands back the finished pages at the head of the queue.
-  void HandBack(std::unique_lock<std::mutex>& lock);
-  // Waits until the page of this index (offered, not yet handed back) is matched.
-  void WaitUntilDone(std::unique_lock<std::mutex>& lock, std::size_t index);
-  Slot& SlotOf(std::size_t index) { return slots_[index % slots_.size()]; }
+  void HandBack();
+  // Waits until pages can be handed back, then hands back what is finished.
+  void MakeRoom();
+  Slot& SlotOf(std::size_t index) { return slots_[index % window_]; }
 
   const SearchQuery& query_;
   HitSink onHit_;
-  std::vector<Slot> slots_;
+  const std::size_t window_;
+  std::unique_ptr<Slot[]> slots_;
 
-  std::mutex mutex_;
-  std::condition_variable pageOffered_;
-  std::condition_variable pageDone_;
-  std::size_t offered_ = 0;     // pages offered so far
-  std::size_t taken_ = 0;       // pages a thread has taken to match
-  std::size_t handedBack_ = 0;  // pages handed back, in order
-  std::size_t wakeAt_ = 0;      // the page whose end the offering thread waits for
-  bool stopping_ = false;
+  // Written by the offering thread only.
+  std::size_t handedBack_ = 0;           // pages handed back, in order
+  std::atomic<std::size_t> offered_{0};  // pages published so far
+  // Raised with every page published and at the stop; idle matching threads wait on it.
+  std::atomic<unsigned> signal_{0};
+  std::atomic<bool> stopping_{false};
+  // The next page a matching thread may take.
+  std::atomic<std::size_t> taken_{0};
 
   std::vector<std::thread> threads_;
 };
