@@ -48,6 +48,13 @@ std::filesystem::path ProgramPath(std::string_view name);
 // can expect what differs there (for example the variables the emulator adds to the environment).
 bool UnderEmulator();
 
+// The lines of an environment dump ("NAME=value" and `lineEnd` each) that name one of the
+// call's variables, in the call's order. Under the emulator the program's environment also holds
+// the variables the emulator adds, in an order of its own; this part is the same on every
+// platform. A dump whose lines do not all end in `lineEnd` is returned as it stands.
+std::string CallsOwnVariables(std::string_view dump, std::string_view lineEnd,
+                              const std::vector<std::pair<std::string, std::string>>& environment);
+
 // A new empty folder under the system's temporary folder, removed with everything in it when
 // the object goes (read-only files and folders a test made included; links are removed, never
 // followed).

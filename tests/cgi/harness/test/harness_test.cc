@@ -176,6 +176,14 @@ TEST(TextsTest, CrlfWritesEveryLineFeedAsTextModeDoes) {
   EXPECT_EQ(Crlf("no line end"), "no line end");
 }
 
+TEST(TextsTest, CallsOwnVariablesInTheCallsOrderWithoutTheOthers) {
+  const Environment call = {{"B", "2"}, {"A", "1"}, {"UNSHOWN", "x"}};
+  EXPECT_EQ(CallsOwnVariables("WINEDEBUG=-all<br>\r\nAB=3<br>\r\nA=1<br>\r\nB=2<br>\r\n",
+                              "<br>\r\n", call),
+            "B=2<br>\r\nA=1<br>\r\n");
+  EXPECT_EQ(CallsOwnVariables("A=1\r\nB=2", "\r\n", call), "A=1\r\nB=2");
+}
+
 TEST(RequestsTest, ExtraVariablesReplaceOrFollowTheRequestsOwn) {
   EXPECT_EQ(GetRequest("a=1", {{"SERVER_NAME", "web1"}, {"REMOTE_USER", "jo"}}),
             (Environment{{"REQUEST_METHOD", "GET"},
