@@ -1,5 +1,6 @@
 // formpost's CGI mode run as a web server runs it: whole responses and posted-form files
 // compared byte for byte.
+#include <algorithm>
 #include <regex>
 
 #include "tests/cgi/formpost/formpost_fixture.h"
@@ -144,6 +145,15 @@ TEST_F(FormpostTest, UnknownMethods) {
                 Crlf("Unknown REQUEST_METHOD: \"<i>get</i>\"\n<br>") + expected);
 }
 
+// A path as the built program names it. The Windows program under the emulator sees this file
+// system's root as drive Z: and writes backslashes.
+std::string ProgramSidePath(const std::filesystem::path& path) {
+  if (!cgitest::UnderEmulator()) return path.string();
+  std::string text = "Z:" + path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 TEST_F(FormpostTest, DebugBlockMasksSecrets) {
   Write("site1/debug", "");
   const std::string query = "base=site1&BNUSERID=bob&BNPASSWORD=hunter2";
@@ -153,16 +163,28 @@ TEST_F(FormpostTest, DebugBlockMasksSecrets) {
                                    {"HTTP_AUTHORIZATION", "Basic YWxhZGRpbjpvcGVu"},
                                    {"HTTP_REFERER", "http://u:pass1@example.org/form"}};
   const cgitest::Run run = Run(environment);
-  const std::string salted = Utf8(DefaultPasswords().SaltedHash(u"hunter2"));
-  EXPECT_EQ(run.output,
-            PostedPage("Command line: " + cgitest::ProgramPath("formpost").string() + "<br>\n" +
-                       "Output path: " + SiteText() + "/BN_HTML_UPDATE<br>\n" +
-                       "REQUEST_METHOD=GET<br>\n"
-                       "QUERY_STRING=base=site1&BNUSERID=bob&BNPASSWORD=********<br>\n"
-                       "SERVER_NAME=localhost<br>\n"
-                       "HTTP_AUTHORIZATION=********<br>\n"
-                       "HTTP_REFERER=http://u:********@example.org/form<br>\n" +
-                       kFormPosted));
+  // Windows' command line quotes the program's path.
+  const std::string program = ProgramSidePath(cgitest::ProgramPath("formpost"));
+  const std::string commandLine = cgitest::UnderEmulator() ? "\"" + program + "\"" : program;
+  const std::string separator = cgitest::UnderEmulator() ? "\\" : "/";
+  const std::string siteText = ProgramSidePath(root_.path()) + separator + "site1" + separator;
+  const std::string head = kHeader + BeginPage("Posted") +
+                           Crlf("Command line: " + commandLine + "<br>\n" +
+                                "Output path: " + siteText + separator + "BN_HTML_UPDATE<br>\n");
+  const std::string tail = kFormPosted + kEndPage;
+  ASSERT_TRUE(run.output.starts_with(head) && run.output.ends_with(tail)) << run.output;
+  const std::string dump =
+      run.output.substr(head.size(), run.output.size() - head.size() - tail.size());
+  const std::string expectedDump = Crlf(
+      "REQUEST_METHOD=GET<br>\n"
+      "QUERY_STRING=base=site1&BNUSERID=bob&BNPASSWORD=********<br>\n"
+      "SERVER_NAME=localhost<br>\n"
+      "HTTP_AUTHORIZATION=********<br>\n"
+      "HTTP_REFERER=http://u:********@example.org/form<br>\n");
+  // Under the emulator the environment also holds the variables it adds, in an order of its own.
+  EXPECT_EQ(
+      cgitest::UnderEmulator() ? cgitest::CallsOwnVariables(dump, "<br>\r\n", environment) : dump,
+      expectedDump);
   EXPECT_EQ(run.output.find("hunter2"), std::string::npos);
   EXPECT_EQ(run.output.find("YWxh"), std::string::npos);
 }
@@ -176,9 +198,8 @@ TEST_F(FormpostTest, UpdateFolderThatIsAPlainFile) {
     return m;
   }();
   ASSERT_FALSE(found.empty()) << run.output;
-#ifndef _WIN32
-  EXPECT_EQ(found[1].str(), "20");  // not a folder
-#endif
+  // Not a folder: ENOTDIR on POSIX, ERROR_DIRECTORY from the Windows build.
+  EXPECT_EQ(found[1].str(), cgitest::UnderEmulator() ? "267" : "20");
   EXPECT_EQ(run.output, PostedPage(kCannotPost + " <font size=5> - Path not found! rc " +
                                    found[1].str() + "</font>"));
   EXPECT_EQ(cgitest::ReadFile(UpdateFolder()), "not a folder");

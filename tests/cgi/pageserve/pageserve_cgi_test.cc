@@ -36,6 +36,8 @@ bool BuiltForWindows() { return cgitest::UnderEmulator(); }
 std::string Separator() { return BuiltForWindows() ? "\\" : "/"; }
 int AccessDeniedCode() { return BuiltForWindows() ? 5 : 13; }
 int FolderOpenedAsFileCode() { return BuiltForWindows() ? 5 : 21; }
+// A folder name holding a CR: POSIX looks for it and finds none; Windows refuses such a name.
+int LineEndInNameCode() { return BuiltForWindows() ? 123 : 2; }
 
 std::string OpenFailure(std::string_view shownName, std::string_view baseDir, int code) {
   return Crlf("<br>Unable to open file:" + std::string(shownName) +
@@ -224,7 +226,7 @@ TEST_F(PageserveTest, HtmlpathTextIsTakenAsRead) {
       {"trailing slash", cgitest::Utf16Le(u"html/"), kExpandedPage},
       {"trailing backslash", cgitest::Utf16Le(u"html\\"), kExpandedPage},
       {"line end kept, separator after it", cgitest::Utf16Le(u"html\r\n"),
-       OpenFailure("page\\x2Ehtm", "html\r\n" + Separator(), 2)},
+       OpenFailure("page\\x2Ehtm", "html\r\n" + Separator(), LineEndInNameCode())},
       {"no htmlpath: the working directory", "", "page of the working directory"},
       {"nothing after the mark", cgitest::Utf16Le(u""), "page of the working directory"},
   };

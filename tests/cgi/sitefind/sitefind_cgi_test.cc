@@ -162,7 +162,16 @@ TEST_F(Sitefind, DebugDumpOnlyWhenAllowedAndMasked) {
                                                              : value;
     dump += name + "=" + shown + "\n";
   }
-  EXPECT_EQ(Call(allowed), SearchPage(dump + results));
+  const std::string output = Call(allowed);
+  const std::string head = SearchPage("").substr(0, SearchPage("").find("</BODY>"));
+  const std::string tail = SearchPage(results).substr(head.size());
+  ASSERT_TRUE(output.starts_with(head) && output.ends_with(tail)) << output;
+  const std::string shownDump =
+      output.substr(head.size(), output.size() - head.size() - tail.size());
+  // Under the emulator the environment also holds the variables it adds, in an order of its own.
+  EXPECT_EQ(
+      cgitest::UnderEmulator() ? cgitest::CallsOwnVariables(shownDump, "\r\n", allowed) : shownDump,
+      cgitest::Crlf(dump));
 
   Settings("AllowDebug=0\n");
   EXPECT_EQ(Call(allowed), SearchPage(results));
@@ -256,8 +265,17 @@ TEST_F(Sitefind, EveryHitGetsItsLineAndTheCount) {
     if (name == "b") lines.push_back(Line("HTTP://host/b/two words.htm", "", "two words.htm</A>"));
   }
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(Get("searchstring=cat", {{"DOCUMENT_ROOT", At("web")}, {"HTTP_HOST", "host"}}),
-            SearchPage(Results("<B>CAT</B>", lines[0] + lines[1], 2)));
+  const std::string page =
+      Get("searchstring=cat", {{"DOCUMENT_ROOT", At("web")}, {"HTTP_HOST", "host"}});
+  const std::string inListingOrder = SearchPage(Results("<B>CAT</B>", lines[0] + lines[1], 2));
+  if (!cgitest::UnderEmulator()) {
+    EXPECT_EQ(page, inListingOrder);
+    return;
+  }
+  // The emulator lists a folder in an order of its own, which this side cannot see.
+  EXPECT_TRUE(page == inListingOrder ||
+              page == SearchPage(Results("<B>CAT</B>", lines[1] + lines[0], 2)))
+      << page;
 }
 
 // The page must not depend on how many threads match: the same hits, lines and order as the
