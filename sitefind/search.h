@@ -8,7 +8,7 @@
 namespace sitefind {
 
 // How many threads match pages for a `Threads` setting: the setting itself, or for 0 one per
-// processor.
+// processor, at most four.
 unsigned MatchingThreads(unsigned setting);
 
 // With one thread the pages are read and matched by the walk itself; with more, the walk offers

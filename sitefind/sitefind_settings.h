@@ -16,7 +16,7 @@ struct SitefindSettings {
   std::vector<std::string> searchRoots;  // "SearchRoots": folders separated by ';'
   bool allowDebug = false;               // "AllowDebug": 0 or 1
   // "Threads": how many threads read and match pages, 1 to 256; 0 (the default) is one per
-  // processor. The page written is the same for every value.
+  // processor, at most four. The page written is the same for every value.
   unsigned threads = 0;
 };
 
