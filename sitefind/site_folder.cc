@@ -22,8 +22,15 @@ std::string ScriptSiteFolder(std::string_view base) {
     if (platform::IsSeparator(static_cast<unsigned char>(c))) c = platform::kFolderSeparatorNarrow;
   }
 
-  const platform::ErrorCode created =
-      folder.empty() ? platform::AccessDeniedCode() : platform::CreateFolder(folder);
+  // The folder is made below the working directory: a text that would name a folder anywhere
+  // else (a leading separator, a drive or any ':') is not created where it points but taken as
+  // the fallback below, which stays inside the working directory.
+  const bool leavesWorkingDirectory =
+      !folder.empty() && (folder.front() == platform::kFolderSeparatorNarrow ||
+                          folder.find(':') != std::string::npos);
+  const platform::ErrorCode created = folder.empty() || leavesWorkingDirectory
+                                          ? platform::AccessDeniedCode()
+                                          : platform::CreateFolder(folder);
   if (created == 0 || platform::IsAlreadyExists(created)) return folder;
 
   folder = toolkit::WorkingDirectoryTextNarrow();
