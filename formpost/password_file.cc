@@ -25,6 +25,10 @@ PasswordFileRead ReadFrom(std::u16string_view folder) {
     case platform::FileRead::Status::kOpenFailed:
       break;
   }
+  // Only a file that is not there means "no password file" (which lets every poster in); one
+  // that is there but cannot be opened refuses, so a file the server may not read does not
+  // open the site.
+  if (!platform::IsNotFound(read.error)) return {PasswordFileRead::Status::kUnusable, {}};
   return {PasswordFileRead::Status::kMissing, {}};
 }
 

@@ -19,7 +19,7 @@ std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16st
 
 // What reading the password file gave.
 struct PasswordFileRead {
-  enum class Status { kRead, kMissing, kUnusable };  // unusable: its size could not be determined
+  enum class Status { kRead, kMissing, kUnusable };  // unusable: there, but not readable or sized
   Status status = Status::kMissing;
   std::string bytes;
 };

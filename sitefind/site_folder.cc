@@ -26,8 +26,8 @@ std::string ScriptSiteFolder(std::string_view base) {
   // else (a leading separator, a drive or any ':') is not created where it points but taken as
   // the fallback below, which stays inside the working directory.
   const bool leavesWorkingDirectory =
-      !folder.empty() && (folder.front() == platform::kFolderSeparatorNarrow ||
-                          folder.find(':') != std::string::npos);
+      !folder.empty() &&
+      (folder.front() == platform::kFolderSeparatorNarrow || folder.find(':') != std::string::npos);
   const platform::ErrorCode created = folder.empty() || leavesWorkingDirectory
                                           ? platform::AccessDeniedCode()
                                           : platform::CreateFolder(folder);

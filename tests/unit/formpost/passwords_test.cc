@@ -128,6 +128,15 @@ TEST_F(PasswordFileTest, MissingFileAcceptsOnlyOutsideTheCheckMode) {
   EXPECT_EQ(Verify(u"anyone", u"anything"), std::nullopt);
 }
 
+TEST_F(PasswordFileTest, AFileThatIsThereButCannotBeOpenedRefusesEveryPoster) {
+  // A folder in the file's place cannot be opened as a file, as an unreadable file cannot.
+  fs::create_directory(root_ / "site" / "Passwrd");
+  EXPECT_EQ(Verify(u"anyone", u"anything"), std::nullopt);
+  // Nor is the working directory's file used in its place.
+  WritePasswordFile(root_ / "work", u"bob\t" + DefaultPasswords().SaltedHash(u"pw") + u"\n");
+  EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
+}
+
 TEST_F(PasswordFileTest, WorkingDirectoryIsTheFallback) {
   const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
   WritePasswordFile(root_ / "work", u"bob\t" + salted + u"\n");
