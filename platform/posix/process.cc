@@ -3,12 +3,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/internal/real_process.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
@@ -82,35 +83,22 @@ class ProcessConsoleImpl final : public Console {
   }
 };
 
-ProcessEnvironmentImpl& RealEnvironment() {
-  static ProcessEnvironmentImpl environment;
-  return environment;
-}
-ProcessConsoleImpl& RealConsole() {
-  static ProcessConsoleImpl console;
-  return console;
-}
-
-Environment* currentEnvironment = nullptr;
-Console* currentConsole = nullptr;
 std::vector<std::string> recordedArguments;
 
 }  // namespace
 
-Environment& ProcessEnvironment() {
-  return currentEnvironment != nullptr ? *currentEnvironment : RealEnvironment();
-}
-Console& ProcessConsole() { return currentConsole != nullptr ? *currentConsole : RealConsole(); }
+namespace internal {
 
-ScopedProcessDouble::ScopedProcessDouble(Environment& environment, Console& console)
-    : previousEnvironment_(currentEnvironment), previousConsole_(currentConsole) {
-  currentEnvironment = &environment;
-  currentConsole = &console;
+Environment& RealEnvironment() {
+  static ProcessEnvironmentImpl environment;
+  return environment;
 }
-ScopedProcessDouble::~ScopedProcessDouble() {
-  currentEnvironment = previousEnvironment_;
-  currentConsole = previousConsole_;
+Console& RealConsole() {
+  static ProcessConsoleImpl console;
+  return console;
 }
+
+}  // namespace internal
 
 void RecordStart(int argc, char** argv) {
   // A web server that stops reading must not end the run halfway: output errors are ignored.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/internal/real_process.h"
 #include "platform/platform.h"
 #include "platform/win32/native_path.h"
 #include "platform/win32/windows_api.h"
@@ -138,34 +139,20 @@ class ProcessConsoleImpl final : public Console {
   }
 };
 
-ProcessEnvironmentImpl& RealEnvironment() {
+}  // namespace
+
+namespace internal {
+
+Environment& RealEnvironment() {
   static ProcessEnvironmentImpl environment;
   return environment;
 }
-ProcessConsoleImpl& RealConsole() {
+Console& RealConsole() {
   static ProcessConsoleImpl console;
   return console;
 }
 
-Environment* currentEnvironment = nullptr;
-Console* currentConsole = nullptr;
-
-}  // namespace
-
-Environment& ProcessEnvironment() {
-  return currentEnvironment != nullptr ? *currentEnvironment : RealEnvironment();
-}
-Console& ProcessConsole() { return currentConsole != nullptr ? *currentConsole : RealConsole(); }
-
-ScopedProcessDouble::ScopedProcessDouble(Environment& environment, Console& console)
-    : previousEnvironment_(currentEnvironment), previousConsole_(currentConsole) {
-  currentEnvironment = &environment;
-  currentConsole = &console;
-}
-ScopedProcessDouble::~ScopedProcessDouble() {
-  currentEnvironment = previousEnvironment_;
-  currentConsole = previousConsole_;
-}
+}  // namespace internal
 
 // The arguments come from the wide command line (GetCommandLineW), not from the 8-bit argv,
 // which would lose every character outside the ANSI code page.
