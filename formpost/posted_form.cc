@@ -4,6 +4,7 @@
 
 #include "formpost/remote_user.h"
 #include "formpost/utf16le.h"
+#include "toolkit/text.h"
 
 namespace formpost {
 namespace {
@@ -13,16 +14,6 @@ constexpr std::u16string_view kCloseTag = u"</HTML_INPUT>";
 constexpr std::u16string_view kPasswordPrefix = u"BNPASSWORD=";
 constexpr std::u16string_view kUserIdPrefix = u"BNUSERID=";
 
-char16_t AsciiUpper(char16_t c) {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-}
-
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view tag) {
-  return text.size() >= tag.size() &&
-         std::equal(tag.begin(), tag.end(), text.begin(),
-                    [](char16_t a, char16_t b) { return a == AsciiUpper(b); });
-}
-
 }  // namespace
 
 std::u16string NeutraliseEntryTags(std::u16string_view text) {
@@ -30,8 +21,8 @@ std::u16string NeutraliseEntryTags(std::u16string_view text) {
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::u16string_view rest = text.substr(i);
-    if (text[i] == u'<' &&
-        (StartsWithIgnoringCase(rest, kOpenTag) || StartsWithIgnoringCase(rest, kCloseTag))) {
+    if (text[i] == u'<' && (toolkit::StartsWithIgnoringAsciiCase(rest, kOpenTag) ||
+                            toolkit::StartsWithIgnoringAsciiCase(rest, kCloseTag))) {
       result += u"&lt;";
     } else {
       result.push_back(text[i]);

@@ -1,23 +1,10 @@
 #include "toolkit/fixed_names.h"
 
 #include "platform/platform.h"
+#include "toolkit/text.h"
 
 namespace toolkit {
 namespace {
-
-template <class Char>
-Char FoldAscii(Char c) {
-  return (c >= Char('a') && c <= Char('z')) ? static_cast<Char>(c - Char('a') + Char('A')) : c;
-}
-
-template <class Char>
-bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 template <class Char>
 std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,

@@ -11,6 +11,20 @@ void UpperCaseAscii(std::basic_string<Char>& text) {
 }
 
 template <class Char>
+Char FoldAscii(Char c) {
+  return (c >= Char('a') && c <= Char('z')) ? static_cast<Char>(c - Char('a') + Char('A')) : c;
+}
+
+template <class Char>
+bool EqualFolded(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+template <class Char>
 std::basic_string<Char>& SanitizeDotPairs(std::basic_string<Char>& text) {
   for (std::size_t i = 1; i < text.size(); ++i) {
     if (text[i - 1] == Char('.') && text[i] == Char('.')) {
@@ -59,5 +73,13 @@ std::string ReplaceAll(std::string_view text, char search, std::string_view repl
 
 bool EndsInSeparator(std::u16string_view text) { return EndsInFolderSeparator(text); }
 bool EndsInSeparator(std::string_view text) { return EndsInFolderSeparator(text); }
+
+bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return EqualFolded(a, b);
+}
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualFolded(a, b); }
+bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
+}
 
 }  // namespace toolkit

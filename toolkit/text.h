@@ -21,6 +21,12 @@ std::u16string ReplaceAll(std::u16string_view text, char16_t search,
                           std::u16string_view replacement);
 std::string ReplaceAll(std::string_view text, char search, std::string_view replacement);
 
+// True when the texts are equal with ASCII letters compared regardless of case.
+bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+// True when the text begins with the prefix, ASCII letters compared regardless of case.
+bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix);
+
 // True when the text ends in '/' or '\'.
 bool EndsInSeparator(std::u16string_view text);
 bool EndsInSeparator(std::string_view text);

@@ -8,24 +8,12 @@
 #include "toolkit/text.h"
 
 namespace bnforms {
-namespace {
-
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  std::u16string upperA(a), upperB(b);
-  toolkit::UpperCase(upperA);
-  toolkit::UpperCase(upperB);
-  return upperA == upperB;
-}
-
-}  // namespace
-
 bool IsPostedFormName(std::u16string_view name) {
   constexpr std::u16string_view kPrefix = u"BNC";
   constexpr std::u16string_view kSuffix = u".tmp";
   return name.size() >= kPrefix.size() + kSuffix.size() &&
-         EqualsIgnoringCase(name.substr(0, kPrefix.size()), kPrefix) &&
-         EqualsIgnoringCase(name.substr(name.size() - kSuffix.size()), kSuffix);
+         toolkit::EqualIgnoringAsciiCase(name.substr(0, kPrefix.size()), kPrefix) &&
+         toolkit::EqualIgnoringAsciiCase(name.substr(name.size() - kSuffix.size()), kSuffix);
 }
 
 std::u16string FolderPrefix(std::u16string_view folder) {

@@ -1,6 +1,7 @@
 #include "tools/bnforms/posted_form_reader.h"
 
 #include "formpost/utf16le.h"
+#include "toolkit/text.h"
 
 namespace bnforms {
 namespace {
@@ -11,22 +12,10 @@ constexpr std::u16string_view kHostName = u"REMOTE_HOST";
 constexpr std::u16string_view kPasswordName = u"BNPASSWORD";
 constexpr std::u16string_view kNeutralisedLess = u"&lt;";
 
-char16_t AsciiUpper(char16_t c) {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-}
-
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Does an entry tag ("HTML_INPUT>" or "/HTML_INPUT>") follow?
 bool IsTagAfterLess(std::u16string_view rest) {
-  return StartsWithIgnoringCase(rest, u"HTML_INPUT>") ||
-         StartsWithIgnoringCase(rest, u"/HTML_INPUT>");
+  return toolkit::StartsWithIgnoringAsciiCase(rest, u"HTML_INPUT>") ||
+         toolkit::StartsWithIgnoringAsciiCase(rest, u"/HTML_INPUT>");
 }
 
 }  // namespace
