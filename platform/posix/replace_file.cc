@@ -20,16 +20,6 @@ using posix::FileDescriptor;
 using posix::LastError;
 using posix::NativePath;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The folder part of the path with its separator ("" for a bare name).
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -67,7 +57,7 @@ ErrorCode ReplaceFileContent(std::u16string_view path, std::string_view content)
   if (!fd.valid()) return LastError();
 
   bool done = !exists || ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
-  done = done && WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+  done = done && posix::WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
   ErrorCode error = done ? 0 : LastError();
   if (fd.Close() != 0 && done) {
     done = false;

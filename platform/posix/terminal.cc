@@ -7,19 +7,11 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/unicode.h"
 
 namespace platform {
 namespace {
-
-void WriteAllTo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 // Echo off on standard input while the object lives, when standard input is a terminal; the
 // line end typed is still shown, so the next message starts on its own line.
@@ -52,7 +44,7 @@ void WipeBytes(std::string& bytes) {
 
 }  // namespace
 
-void WriteErrorText(std::u16string_view text) { WriteAllTo(STDERR_FILENO, Utf16ToUtf8(text)); }
+void WriteErrorText(std::u16string_view text) { posix::WriteAll(STDERR_FILENO, Utf16ToUtf8(text)); }
 
 std::optional<std::u16string> ReadHiddenLine(std::u16string_view prompt) {
   WriteErrorText(prompt);

@@ -48,16 +48,6 @@ std::uint16_t StartNumber() {
   return number == 0 ? 1 : number;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 void SyncFolder(const std::string& folder) {
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
@@ -90,7 +80,7 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
   }
   // A file that could not be written in full is never published: it would lose part of the
   // post while the page said it was posted.
-  const bool complete = WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+  const bool complete = posix::WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
   if (fd.Close() != 0 || !complete) {
     ::unlink(partial.c_str());
     result.status = NewFile::Status::kCannotOpen;
