@@ -9,8 +9,9 @@ std::optional<std::u16string> MapRemoteUser(std::u16string_view siteDirectory) {
   std::optional<std::u16string> sent = platform::ProcessEnvironment().GetWide("REMOTE_USER");
   if (!sent) return std::nullopt;
   std::u16string name = toolkit::IsValidUser(*sent, siteDirectory).value_or(*sent);
-  const std::size_t bracket = name.find(u'[');
-  if (bracket != std::u16string::npos && bracket > 0) name.resize(bracket);
+  // A "[" after the first character cuts the name before its first "[" ("Ann Lee[12]" gives
+  // "Ann Lee"; "[12]" stays).
+  if (name.find(u'[', 1) != std::u16string::npos) name.resize(name.find(u'['));
   return name;
 }
 

@@ -11,8 +11,8 @@ namespace formpost {
 inline constexpr std::u16string_view kRemoteUserKeyword = u"REMOTE_USER";
 
 // REMOTE_USER mapped through the site's valid-users list (left as sent when the list does not
-// know it), cut before its first "[" unless that is the first character. Empty optional when
-// REMOTE_USER is not set.
+// know it), cut before its first "[" when it holds a "[" after its first character. Empty
+// optional when REMOTE_USER is not set.
 std::optional<std::u16string> MapRemoteUser(std::u16string_view siteDirectory);
 
 // True when the name is one of the names of the list, each of which is followed by "<br/>".

@@ -85,6 +85,8 @@ TEST_F(FormpostTest, TheWebAuthenticatedUser) {
       {"stranger", "JSMITH\tJohn Smith\r\n", "stranger", "BNUSERID=\"stranger\""},
       {"Ann Lee[12]", "-", "REMOTE_USER", "BNUSERID=\"ANN LEE\""},
       {"[12]", "-", "REMOTE_USER", "BNUSERID=\"[12]\""},
+      // A later "[" cuts the name before its first one, here at the very start: no name is left.
+      {"[a[b", "-", "REMOTE_USER", ""},
       {"dom\\x\"y", "-", "REMOTE_USER", "BNUSERID=\"DOM\\\\X\\\"Y\""},
       {"-", "-", "REMOTE_USER", ""},
       {"", "-", "REMOTE_USER", ""},
