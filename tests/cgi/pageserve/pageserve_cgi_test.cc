@@ -157,6 +157,30 @@ TEST_F(PageserveTest, ServerNotCertifiedIsAnsweredBeforeTheMethodIsLookedAt) {
   }
 }
 
+TEST_F(PageserveTest, AllowListAndValidUsersAreReadFromTheSiteFolderNamedByBase) {
+  // The working directory refuses the server and maps the login otherwise; only the site
+  // folder's files count.
+  Write("BRENNICOR.SEC", "SERVER=OTHERHOST;");
+  Write("validusers.txt", "domain\\jsmith\tWrong John\r\n");
+  Write("site1/BRENNICOR.SEC", "SERVER=LOCALHOST;");
+  Write("site1/validusers.txt", "DOMAIN\\JSMITH\tJohn \"J\" Smith\r\n");
+  EXPECT_EQ(Get("base=site1&filename=page.htm", {{"REMOTE_USER", "domain\\jsmith"}}),
+            kHeader +
+                EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n"
+                           "REMOTE_USER=\"John \\\"J\\\" Smith\";\n") +
+                kExpandedPage + kEndPage);
+}
+
+TEST_F(PageserveTest, PageThatCannotBeOpenedIsFollowedByThePrefillScript) {
+  EXPECT_EQ(Get("base=site1&filename=gone.htm&$$INPUTFIELDNAME1=a&$$INPUTFIELDVALUE1=1"),
+            kHeader +
+                EchoScript("base=\"site1\"\nfilename=\"gone\\x2Ehtm\"\n"
+                           "$$INPUTFIELDNAME1=\"a\"\n$$INPUTFIELDVALUE1=\"1\"\n") +
+                OpenFailure("gone\\x2Ehtm", "html" + Separator(), 2) +
+                Crlf("<script Language=\"JavaScript\">\n  setvalue(\"a\",\"1\");\n</script>\n") +
+                kEndPage);
+}
+
 TEST_F(PageserveTest, UnknownMethodPageNamesTheEscapedMethod) {
   const struct {
     const char* method;  // nullptr: REQUEST_METHOD not set
