@@ -1,6 +1,7 @@
 #include "sitefind/parallel_matcher.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "sitefind/page_matcher.h"
@@ -17,7 +18,14 @@ ParallelMatcher::ParallelMatcher(const SearchQuery& query, unsigned threads, std
       window_(std::max<std::size_t>(window, 1)),
       slots_(std::make_unique<Slot[]>(window_)) {
   threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { MatchPages(); });
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { MatchPages(); });
+    } catch (const std::system_error&) {
+      // The system gives no more threads (a process or memory limit): match with those started.
+      break;
+    }
+  }
 }
 
 ParallelMatcher::~ParallelMatcher() {

@@ -20,9 +20,10 @@ class ParallelMatcher {
  public:
   using HitSink = std::function<void(const std::string& path, const Hit& hit)>;
 
-  // Starts `threads` matching threads. At most `window` pages are offered and not yet handed
-  // back; each thread holds the buffers of one page, so memory does not grow with the site.
-  // `onHit` is called on the offering thread only, in offering order.
+  // Starts `threads` matching threads, or as many as the system gives (see RunningThreads). At
+  // most `window` pages are offered and not yet handed back; each thread holds the buffers of
+  // one page, so memory does not grow with the site. `onHit` is called on the offering thread
+  // only, in offering order.
   ParallelMatcher(const SearchQuery& query, unsigned threads, std::size_t window, HitSink onHit);
   // Stops the threads once they have matched every page offered; pages not yet handed back are
   // dropped.
@@ -37,6 +38,10 @@ class ParallelMatcher {
 
   // Waits for every page offered and hands each back.
   void Finish();
+
+  // How many matching threads run. With none, no page offered would ever be matched, so the
+  // caller must match on its own thread instead.
+  std::size_t RunningThreads() const { return threads_.size(); }
 
  private:
   // One place of the queue. The offering thread writes the path and then publishes the page by

@@ -321,6 +321,45 @@ TEST_F(Sitefind, ThreadsGiveTheSamePageAsOneThread) {
   }
 }
 
+// A web server may run its scripts under a memory or process limit that leaves room for the
+// search but not for many threads: the page is then still the one-thread page, whether some
+// matching threads could start or none.
+TEST_F(Sitefind, ThreadsThatCannotStartGiveTheOneThreadPage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+  if (cgitest::UnderEmulator() || !fs::exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "needs prlimit to limit the program's address space";
+  }
+  for (int i = 0; i < 20; ++i) {
+    Page("web/d" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".htm",
+         i % 3 == 0 ? "<html>dog" : "<html><title>Page " + std::to_string(i) + "</title>cat");
+  }
+  const auto limited = [this](const std::string& addressSpace, const std::string& threads) {
+    Env environment = Settings("Threads=" + threads + "\n");
+    const Env request =
+        cgitest::GetRequest("searchstring=cat", {{"DOCUMENT_ROOT", At("web")}, {"HTTP_HOST", "h"}});
+    environment.insert(environment.end(), request.begin(), request.end());
+    return cgitest::RunProgram(
+        {"/usr/bin/prlimit",
+         work(),
+         environment,
+         "",
+         {"--as=" + addressSpace, "--", cgitest::ProgramPath("sitefind").string()}});
+  };
+  // Far less than 256 thread stacks, and a little more than one thread's stack.
+  for (const std::string addressSpace : {"67108864", "16777216"}) {
+    const cgitest::Run oneThread = limited(addressSpace, "1");
+    ASSERT_NE(oneThread.output.find("Found <B>13</B> hits"), std::string::npos)
+        << addressSpace << ": " << oneThread.output << oneThread.errors;
+    for (const std::string threads : {"2", "256"}) {
+      const cgitest::Run run = limited(addressSpace, threads);
+      EXPECT_EQ(run.output, oneThread.output) << addressSpace << " on " << threads << " threads";
+      EXPECT_EQ(run.status, 0) << run.errors;
+    }
+  }
+}
+
 TEST_F(Sitefind, SettingsErrorsStopTheSearch) {
   struct Case {
     std::string text, error;
