@@ -35,11 +35,10 @@ SettingsRead ParseSettings(std::string_view text, std::span<const std::string_vi
     if (IsBlank(line) || line.front() == '#' || line.front() == ';') continue;
 
     const std::size_t equals = line.find('=');
+    // A line without '=' may be a value pasted on its own: the error page never shows it.
+    if (equals == std::string_view::npos) return Failure(kSettingsFileError);
     const std::string_view key = line.substr(0, equals);
-    if (equals == std::string_view::npos ||
-        std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) {
-      return Failure(key);
-    }
+    if (std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) return Failure(key);
     settings.values.insert_or_assign(std::string(key), std::string(line.substr(equals + 1)));
   }
   return {std::move(settings), {}};

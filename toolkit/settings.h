@@ -25,8 +25,8 @@ struct SettingsRead {
   std::string error;                 // what the error page names: a key, or "settings file"
 };
 
-// Parses settings text; an unknown key or a line without '=' names the key (the line's text
-// before '=', or the whole line) as the error.
+// Parses settings text; an unknown key names the key (the line's text before '=') as the error,
+// a line without '=' gives "settings file" (it may be a value, which is never shown).
 SettingsRead ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys);
 
 // Reads the settings: the file named by the environment variable `variable` when it is set (it

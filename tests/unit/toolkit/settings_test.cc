@@ -47,7 +47,8 @@ TEST(ParseSettings, ErrorsNameTheKeyNeverTheValue) {
       {"hashsuffix=XY", "hashsuffix"},  // keys are case-sensitive
       {"HashSuffix=XY\nUnknown=secret", "Unknown"},
       {" HashSuffix=XY", " HashSuffix"},  // nothing is trimmed
-      {"HashSuffix", "HashSuffix"},       // no '='
+      {"HashSuffix", "settings file"},    // no '=': the line may be a value, never shown
+      {"Harbor Tinsel Quartz Plumes", "settings file"},
       {"=x", ""},
   };
   for (const auto& row : cases) {
