@@ -32,7 +32,7 @@ ParallelMatcher::~ParallelMatcher() {
   // The threads still match every page offered; none is handed back.
   stopping_.store(true);
   signal_.fetch_add(1);
-  signal_.notify_all();
+  waiter_.WakeAll(signal_);
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -46,7 +46,7 @@ void ParallelMatcher::Offer(std::string path) {
   slot.done.store(0, std::memory_order_relaxed);
   offered_.store(index + 1, std::memory_order_release);
   signal_.fetch_add(1, std::memory_order_release);
-  signal_.notify_one();
+  waiter_.WakeOne(signal_);
 }
 
 void ParallelMatcher::Finish() {
@@ -61,7 +61,7 @@ void ParallelMatcher::MakeRoom() {
   const std::size_t offered = offered_.load(std::memory_order_relaxed);
   std::size_t waitFor = std::min(handedBack_ + window_ / 2, offered - 1);
   if (SlotOf(waitFor).done.load(std::memory_order_acquire) != 0) waitFor = handedBack_;
-  SlotOf(waitFor).done.wait(0, std::memory_order_acquire);
+  waiter_.WaitWhile(SlotOf(waitFor).done, 0);
   HandBack();
 }
 
@@ -86,11 +86,11 @@ void ParallelMatcher::MatchPages() {
       Slot& slot = SlotOf(index);
       slot.hit = matcher.MatchFile(slot.path, query_);
       slot.done.store(1, std::memory_order_release);
-      slot.done.notify_one();
+      waiter_.WakeOne(slot.done);
       continue;
     }
     if (stopping_.load()) return;
-    signal_.wait(signal, std::memory_order_acquire);
+    waiter_.WaitWhile(signal_, signal);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "sitefind/change_waiter.h"
 #include "sitefind/match.h"
 #include "sitefind/report.h"
 
@@ -73,6 +74,8 @@ class ParallelMatcher {
   std::atomic<bool> stopping_{false};
   // The next page a matching thread may take.
   std::atomic<std::size_t> taken_{0};
+  // Sleeps and wakes on `signal_` and the slots' `done`.
+  ChangeWaiter waiter_;
 
   std::vector<std::thread> threads_;
 };
