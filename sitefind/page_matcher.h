@@ -18,7 +18,13 @@ class PageMatcher {
   // too large to hold counts so) is no hit.
   std::optional<Hit> MatchFile(const std::string& path, const SearchQuery& query);
 
+  // The same, except that a page too large to hold throws std::bad_alloc (with the buffers
+  // released), so that a caller matching pages side by side can match it again alone.
+  std::optional<Hit> MatchFileOrThrow(const std::string& path, const SearchQuery& query);
+
  private:
+  std::optional<Hit> MatchHeldFile(const std::string& path, const SearchQuery& query);
+
   std::string asRead_;  // the file's bytes as stored
   std::string folded_;  // its text folded to capitals
 };

@@ -1,12 +1,18 @@
 #include "sitefind/parallel_matcher.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <system_error>
 #include <utility>
 
-#include "sitefind/page_matcher.h"
-
 namespace sitefind {
+namespace {
+
+// The value of `taken_` once no thread may take a page.
+constexpr std::size_t kNoMorePages = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
 
 // No lock is shared: under a busy processor a thread that is switched out while it holds a
 // lock stops every other one, so the queue is kept with atomic counters and flags instead.
@@ -26,6 +32,7 @@ ParallelMatcher::ParallelMatcher(const SearchQuery& query, unsigned threads, std
       break;
     }
   }
+  alone_ = threads_.empty();
 }
 
 ParallelMatcher::~ParallelMatcher() {
@@ -39,11 +46,16 @@ ParallelMatcher::~ParallelMatcher() {
 void ParallelMatcher::Offer(std::string path) {
   HandBack();
   const std::size_t index = offered_.load(std::memory_order_relaxed);
-  while (index - handedBack_ == window_) MakeRoom();
+  while (!alone_ && index - handedBack_ == window_) MakeRoom();
+  if (alone_) {
+    // Every page offered before is handed back.
+    if (const auto hit = ownMatcher_.MatchFile(path, query_)) onHit_(path, *hit);
+    return;
+  }
   Slot& slot = SlotOf(index);
   slot.path = std::move(path);
   slot.hit.reset();
-  slot.done.store(0, std::memory_order_relaxed);
+  slot.done.store(kPending, std::memory_order_relaxed);
   offered_.store(index + 1, std::memory_order_release);
   signal_.fetch_add(1, std::memory_order_release);
   waiter_.WakeOne(signal_);
@@ -60,17 +72,40 @@ void ParallelMatcher::MakeRoom() {
   // unless that one is finished already.
   const std::size_t offered = offered_.load(std::memory_order_relaxed);
   std::size_t waitFor = std::min(handedBack_ + window_ / 2, offered - 1);
-  if (SlotOf(waitFor).done.load(std::memory_order_acquire) != 0) waitFor = handedBack_;
-  waiter_.WaitWhile(SlotOf(waitFor).done, 0);
+  if (SlotOf(waitFor).done.load(std::memory_order_acquire) != kPending) waitFor = handedBack_;
+  waiter_.WaitWhile(SlotOf(waitFor).done, kPending);
   HandBack();
 }
 
 void ParallelMatcher::HandBack() {
   const std::size_t offered = offered_.load(std::memory_order_relaxed);
-  while (handedBack_ < offered && SlotOf(handedBack_).done.load(std::memory_order_acquire) != 0) {
+  while (handedBack_ < offered) {
+    const int done = SlotOf(handedBack_).done.load(std::memory_order_acquire);
+    if (done == kPending) return;
+    if (done == kTooLarge) return MatchAlone();
     // Only this thread reuses a slot, and only after handing it back.
     const Slot& slot = SlotOf(handedBack_);
     ++handedBack_;
+    if (slot.hit) onHit_(slot.path, *slot.hit);
+  }
+}
+
+void ParallelMatcher::MatchAlone() {
+  // From here no thread takes a page: the pages from `firstUntaken` on are matched here.
+  const std::size_t firstUntaken = taken_.exchange(kNoMorePages);
+  stopping_.store(true);
+  signal_.fetch_add(1);
+  waiter_.WakeAll(signal_);
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  alone_ = true;
+
+  const std::size_t offered = offered_.load(std::memory_order_relaxed);
+  for (; handedBack_ < offered; ++handedBack_) {
+    Slot& slot = SlotOf(handedBack_);
+    if (handedBack_ >= firstUntaken || slot.done.load(std::memory_order_relaxed) == kTooLarge) {
+      slot.hit = ownMatcher_.MatchFile(slot.path, query_);
+    }
     if (slot.hit) onHit_(slot.path, *slot.hit);
   }
 }
@@ -84,8 +119,13 @@ void ParallelMatcher::MatchPages() {
       // The page is published; take it unless another thread was quicker.
       if (!taken_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) continue;
       Slot& slot = SlotOf(index);
-      slot.hit = matcher.MatchFile(slot.path, query_);
-      slot.done.store(1, std::memory_order_release);
+      int outcome = kMatched;
+      try {
+        slot.hit = matcher.MatchFileOrThrow(slot.path, query_);
+      } catch (const std::bad_alloc&) {
+        outcome = kTooLarge;  // matched again on the offering thread, alone
+      }
+      slot.done.store(outcome, std::memory_order_release);
       waiter_.WakeOne(slot.done);
       continue;
     }

@@ -13,6 +13,7 @@
 
 #include "sitefind/change_waiter.h"
 #include "sitefind/match.h"
+#include "sitefind/page_matcher.h"
 #include "sitefind/report.h"
 
 namespace sitefind {
@@ -21,10 +22,10 @@ class ParallelMatcher {
  public:
   using HitSink = std::function<void(const std::string& path, const Hit& hit)>;
 
-  // Starts `threads` matching threads, or as many as the system gives (see RunningThreads). At
-  // most `window` pages are offered and not yet handed back; each thread holds the buffers of
-  // one page, so memory does not grow with the site. `onHit` is called on the offering thread
-  // only, in offering order.
+  // Starts `threads` matching threads, or as many as the system gives (none: every page is
+  // matched on the offering thread). At most `window` pages are offered and not yet handed back;
+  // each thread holds the buffers of one page, so memory does not grow with the site. `onHit` is
+  // called on the offering thread only, in offering order.
   ParallelMatcher(const SearchQuery& query, unsigned threads, std::size_t window, HitSink onHit);
   // Stops the threads once they have matched every page offered; pages not yet handed back are
   // dropped.
@@ -40,13 +41,13 @@ class ParallelMatcher {
   // Waits for every page offered and hands each back.
   void Finish();
 
-  // How many matching threads run. With none, no page offered would ever be matched, so the
-  // caller must match on its own thread instead.
-  std::size_t RunningThreads() const { return threads_.size(); }
-
  private:
   // One place of the queue. The offering thread writes the path and then publishes the page by
-  // raising `offered_`; the matching thread that takes it writes the hit and then sets `done`.
+  // raising `offered_`; the matching thread that takes it writes the hit and then sets `done`
+  // (to kMatched, or to kTooLarge when the page could not be held beside the other threads').
+  static constexpr int kPending = 0;
+  static constexpr int kMatched = 1;
+  static constexpr int kTooLarge = 2;
   struct Slot {
     std::string path;
     std::optional<Hit> hit;
@@ -59,6 +60,10 @@ class ParallelMatcher {
   void HandBack();
   // Waits until pages can be handed back, then hands back what is finished.
   void MakeRoom();
+  // A page was too large to hold beside the pages of the other threads: stops the threads (which
+  // releases their buffers) and matches every page not yet handed back whose answer is missing
+  // on this thread, as the walk on one thread does; so do the pages offered later.
+  void MatchAlone();
   Slot& SlotOf(std::size_t index) { return slots_[index % window_]; }
 
   const SearchQuery& query_;
@@ -68,6 +73,8 @@ class ParallelMatcher {
 
   // Written by the offering thread only.
   std::size_t handedBack_ = 0;           // pages handed back, in order
+  bool alone_ = false;                   // pages are matched here, not by threads
+  PageMatcher ownMatcher_;               // the buffers for matching here
   std::atomic<std::size_t> offered_{0};  // pages published so far
   // Raised with every page published and at the stop; idle matching threads wait on it.
   std::atomic<unsigned> signal_{0};

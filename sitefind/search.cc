@@ -33,20 +33,17 @@ void SearchSite(SearchContext& context, const SearchQuery& query, unsigned threa
   const auto writeHit = [&context](const std::string& path, const Hit& hit) {
     WriteHitLine(context, path, hit);
   };
-  if (threads > 1) {
-    ParallelMatcher matcher(query, threads, kPagesQueued, writeHit);
-    // Under a limit that allows no further thread, the walk matches on its own.
-    if (matcher.RunningThreads() > 0) {
-      WalkFolder(context.root, SearchExtensions(),
-                 [&matcher](const std::string& path) { matcher.Offer(path); });
-      matcher.Finish();
-      return;
-    }
+  if (threads <= 1) {
+    PageMatcher matcher;
+    WalkFolder(context.root, SearchExtensions(), [&](const std::string& path) {
+      if (const auto hit = matcher.MatchFile(path, query)) writeHit(path, *hit);
+    });
+    return;
   }
-  PageMatcher matcher;
-  WalkFolder(context.root, SearchExtensions(), [&](const std::string& path) {
-    if (const auto hit = matcher.MatchFile(path, query)) writeHit(path, *hit);
-  });
+  ParallelMatcher matcher(query, threads, kPagesQueued, writeHit);
+  WalkFolder(context.root, SearchExtensions(),
+             [&matcher](const std::string& path) { matcher.Offer(path); });
+  matcher.Finish();
 }
 
 }  // namespace sitefind

@@ -322,9 +322,10 @@ TEST_F(Sitefind, ThreadsGiveTheSamePageAsOneThread) {
 }
 
 // A web server may run its scripts under a memory or process limit that leaves room for the
-// search but not for many threads: the page is then still the one-thread page, whether some
-// matching threads could start or none.
-TEST_F(Sitefind, ThreadsThatCannotStartGiveTheOneThreadPage) {
+// one-thread search but not for many threads, or not for several large pages at once: the page
+// is then still the one-thread page, whether some matching threads could start or none, and
+// every page that one thread can hold is matched.
+TEST_F(Sitefind, UnderAMemoryLimitThreadsGiveTheOneThreadPage) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
@@ -332,13 +333,19 @@ TEST_F(Sitefind, ThreadsThatCannotStartGiveTheOneThreadPage) {
     GTEST_SKIP() << "needs prlimit to limit the program's address space";
   }
   for (int i = 0; i < 20; ++i) {
-    Page("web/d" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".htm",
+    Page("small/d" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".htm",
          i % 3 == 0 ? "<html>dog" : "<html><title>Page " + std::to_string(i) + "</title>cat");
   }
-  const auto limited = [this](const std::string& addressSpace, const std::string& threads) {
+  for (int i = 0; i < 3; ++i) {
+    Page("large/p" + std::to_string(i) + ".htm", "<html><title>Large " + std::to_string(i) +
+                                                     "</title>" + std::string(16000000, 'x') +
+                                                     "cat");
+  }
+  const auto limited = [this](const std::string& site, const std::string& addressSpace,
+                              const std::string& threads) {
     Env environment = Settings("Threads=" + threads + "\n");
     const Env request =
-        cgitest::GetRequest("searchstring=cat", {{"DOCUMENT_ROOT", At("web")}, {"HTTP_HOST", "h"}});
+        cgitest::GetRequest("searchstring=cat", {{"DOCUMENT_ROOT", At(site)}, {"HTTP_HOST", "h"}});
     environment.insert(environment.end(), request.begin(), request.end());
     return cgitest::RunProgram(
         {"/usr/bin/prlimit",
@@ -347,14 +354,26 @@ TEST_F(Sitefind, ThreadsThatCannotStartGiveTheOneThreadPage) {
          "",
          {"--as=" + addressSpace, "--", cgitest::ProgramPath("sitefind").string()}});
   };
-  // Far less than 256 thread stacks, and a little more than one thread's stack.
-  for (const std::string addressSpace : {"67108864", "16777216"}) {
-    const cgitest::Run oneThread = limited(addressSpace, "1");
-    ASSERT_NE(oneThread.output.find("Found <B>13</B> hits"), std::string::npos)
-        << addressSpace << ": " << oneThread.output << oneThread.errors;
-    for (const std::string threads : {"2", "256"}) {
-      const cgitest::Run run = limited(addressSpace, threads);
-      EXPECT_EQ(run.output, oneThread.output) << addressSpace << " on " << threads << " threads";
+  struct Case {
+    std::string site, addressSpace;
+    int hits;
+    std::vector<std::string> threads;
+  };
+  const Case cases[] = {
+      {"small", "67108864", 13, {"2", "4", "256"}},  // far less than 256 thread stacks
+      {"small", "16777216", 13, {"2", "256"}},       // a little more than one thread's stack
+      // Room for two threads' stacks and one large page, not for two large pages at once.
+      {"large", "67108864", 3, {"2"}},
+  };
+  for (const Case& c : cases) {
+    const cgitest::Run oneThread = limited(c.site, c.addressSpace, "1");
+    ASSERT_NE(oneThread.output.find("Found <B>" + std::to_string(c.hits) + "</B> hits"),
+              std::string::npos)
+        << c.site << " in " << c.addressSpace << ": " << oneThread.output << oneThread.errors;
+    for (const std::string& threads : c.threads) {
+      const cgitest::Run run = limited(c.site, c.addressSpace, threads);
+      EXPECT_EQ(run.output, oneThread.output)
+          << c.site << " in " << c.addressSpace << " on " << threads << " threads";
       EXPECT_EQ(run.status, 0) << run.errors;
     }
   }

@@ -53,8 +53,9 @@ TEST(ParallelMatcher, HandsBackHitsInOfferingOrder) {
     unsigned threads;
     std::size_t window;
   };
-  // A window of one page, one shorter than the threads, and wide enough for every page.
-  for (const Setup setup : {Setup{2, 1}, Setup{4, 3}, Setup{4, 16}, Setup{3, 1000}}) {
+  // A window of one page, one shorter than the threads, and wide enough for every page; and no
+  // thread at all (the system gave none), where the offering thread matches each page itself.
+  for (const Setup setup : {Setup{2, 1}, Setup{4, 3}, Setup{4, 16}, Setup{3, 1000}, Setup{0, 4}}) {
     Lines lines;
     ParallelMatcher parallel(query, setup.threads, setup.window,
                              [&lines](const std::string& path, const Hit& hit) {
