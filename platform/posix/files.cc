@@ -27,7 +27,9 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
   // On failure the buffer goes back empty, so a caller reading many files keeps its storage.
   buffer.clear();
   result.bytes = std::move(buffer);
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a named pipe does not wait for a writer; the flag changes
+  // nothing for regular files.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) {
     result.error = LastError();
     return result;
@@ -39,6 +41,10 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
   }
   if (S_ISDIR(info.st_mode)) {  // a folder is a file that cannot be opened
     result.error = EISDIR;
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {  // nor is a pipe, socket or device: reading it may never end
+    result.error = EACCES;
     return result;
   }
   const auto size = static_cast<unsigned long long>(info.st_size);

@@ -7,6 +7,10 @@
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,6 +54,16 @@ TEST_F(FilesTest, ReadsWholeFilesAndReportsWhyNot) {
 #endif
   EXPECT_FALSE(platform::IsNotFound(folder.error));
 }
+
+#ifndef _WIN32
+TEST_F(FilesTest, APipeIsAFileThatCannotBeOpenedNotOneToWaitFor) {
+  const std::string pipe = Path("pipe.htm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto read = platform::ReadWholeFile(std::string_view(pipe));
+  EXPECT_EQ(read.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_EQ(read.error, platform::AccessDeniedCode());
+}
+#endif
 
 TEST_F(FilesTest, WidePathsAndBackslashesReachTheSameFile) {
   fs::create_directory(root_ / "sub");
