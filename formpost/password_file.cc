@@ -16,7 +16,7 @@ PasswordFileRead ReadFrom(std::u16string_view folder) {
   std::u16string prefix(folder);
   prefix.push_back(platform::kFolderSeparator);
   platform::FileRead read =
-      platform::ReadWholeFile(toolkit::FixedNamePath(prefix, kPasswordFileName));
+      platform::ReadWholeFileSharedWithWriters(toolkit::FixedNamePath(prefix, kPasswordFileName));
   switch (read.status) {
     case platform::FileRead::Status::kRead:
       return {PasswordFileRead::Status::kRead, std::move(read.bytes)};

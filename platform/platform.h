@@ -63,12 +63,19 @@ struct FileRead {
   bool ok() const { return status == Status::kRead; }
 };
 
-// Opens the file for reading (others may read and write it meanwhile), determines its size,
+// Opens the file for reading, determines its size,
 // reads it whole and closes it. A file too large to be held in memory counts as kSizeUnknown.
 // `reuse` lends its storage to the result, so a caller that reads many files can hand back the
 // previous result's bytes and avoid a new allocation per file.
+//
+// Others may read the file meanwhile but not write it: on Windows a file that another process
+// is writing cannot be opened (a sharing violation), so a half-written page, list or allow-list
+// is never taken for the whole. (POSIX has no share modes; there the two reads are alike.)
 FileRead ReadWholeFile(std::u16string_view path, std::string reuse = {});
 FileRead ReadWholeFile(std::string_view path, std::string reuse = {});
+// The same, but others may also write the file meanwhile: for the lists that the modelling tool
+// rewrites while the site is live (the valid-users list, the password file).
+FileRead ReadWholeFileSharedWithWriters(std::u16string_view path);
 
 // True when an entry of this name (file or folder) exists. No other access is needed.
 bool Exists(std::u16string_view path);

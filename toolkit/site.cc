@@ -138,9 +138,10 @@ std::optional<std::u16string> IsValidUser(std::u16string_view login, std::u16str
   UpperCase(key);
 
   constexpr std::u16string_view kListName = u"validusers.txt";
-  platform::FileRead read = platform::ReadWholeFile(GuardFilePath(folder, kListName));
+  platform::FileRead read =
+      platform::ReadWholeFileSharedWithWriters(GuardFilePath(folder, kListName));
   if (read.status == platform::FileRead::Status::kOpenFailed) {
-    read = platform::ReadWholeFile(
+    read = platform::ReadWholeFileSharedWithWriters(
         GuardFilePath(std::u16string_view(WorkingDirectoryText()), kListName));
   }
   if (read.status == platform::FileRead::Status::kOpenFailed) return key;

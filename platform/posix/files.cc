@@ -113,6 +113,9 @@ FileRead ReadWholeFile(std::u16string_view path, std::string reuse) {
 FileRead ReadWholeFile(std::string_view path, std::string reuse) {
   return ReadNative(NativePath(path), std::move(reuse));
 }
+FileRead ReadWholeFileSharedWithWriters(std::u16string_view path) {
+  return ReadNative(NativePath(path), {});
+}
 
 bool Exists(std::u16string_view path) { return ExistsNative(NativePath(path)); }
 bool Exists(std::string_view path) { return ExistsNative(NativePath(path)); }

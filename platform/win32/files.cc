@@ -16,11 +16,11 @@ using win32::FromNative;
 using win32::LastError;
 using win32::NativePath;
 
-FileRead ReadNative(const std::wstring& path, std::string buffer) {
+// `share` says what others may do while the file is read; a folder fails with access denied.
+FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = FILE_SHARE_READ) {
   FileRead result;
-  // Others may read and write the file while it is read; a folder fails with access denied.
-  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
     result.error = LastError();
     return result;
@@ -106,6 +106,9 @@ FileRead ReadWholeFile(std::u16string_view path, std::string reuse) {
 }
 FileRead ReadWholeFile(std::string_view path, std::string reuse) {
   return ReadNative(NativePath(path), std::move(reuse));
+}
+FileRead ReadWholeFileSharedWithWriters(std::u16string_view path) {
+  return ReadNative(NativePath(path), {}, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 bool Exists(std::u16string_view path) { return ExistsNative(NativePath(path)); }

@@ -70,17 +70,22 @@ TEST_F(Folder, AFolderReadsAsAFileThatCannotBeOpenedWithAccessDenied) {
   EXPECT_TRUE(platform::IsNotFound(missing.error));
 }
 
-TEST_F(Folder, AFileOpenForWritingElsewhereCanStillBeRead) {
+// The password file and the valid-users list may be read while another process writes them;
+// pages, lists and the allow-list may not (they are not taken half-written).
+TEST_F(Folder, OnlyTheSharedReadSeesAFileOpenForWritingElsewhere) {
   const fs::path file = path_ / "Passwrd";
   std::ofstream(file, std::ios::binary) << "abc";
   const HANDLE writer =
       ::CreateFileW(file.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  const auto read = platform::ReadWholeFile(file.u16string());
+  const auto shared = platform::ReadWholeFileSharedWithWriters(file.u16string());
+  const auto readersOnly = platform::ReadWholeFile(file.u16string());
   ::CloseHandle(writer);
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read.bytes, "abc");
+  ASSERT_TRUE(shared.ok());
+  EXPECT_EQ(shared.bytes, "abc");
+  EXPECT_EQ(readersOnly.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_EQ(readersOnly.error, static_cast<platform::ErrorCode>(ERROR_SHARING_VIOLATION));
 }
 
 TEST_F(Folder, NarrowPathsAreInTheAnsiCodePage) {
