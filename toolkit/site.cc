@@ -100,9 +100,16 @@ std::u16string DecodeGuardFile(std::string_view bytes) {
   return platform::DecodeUtf7(bytes);
 }
 
-bool IsServerCertified(std::u16string_view folder) {
+namespace {
+
+// The allow-list of the folder, read by `decode` into the text it is searched in.
+template <class Char, class Decode>
+bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
+  static constexpr Char kListName[] = {Char('B'), Char('R'), Char('E'), Char('N'), Char('N'),
+                                       Char('I'), Char('C'), Char('O'), Char('R'), Char('.'),
+                                       Char('S'), Char('E'), Char('C'), Char(0)};
   const platform::FileRead read =
-      platform::ReadWholeFile(GuardFilePath(folder, std::u16string_view(u"BRENNICOR.SEC")));
+      platform::ReadWholeFile(GuardFilePath(folder, std::basic_string_view<Char>(kListName)));
   switch (Classify(read)) {
     case GuardFile::kMissing:
       return true;
@@ -111,26 +118,23 @@ bool IsServerCertified(std::u16string_view folder) {
     case GuardFile::kRead:
       break;
   }
-  std::u16string list = DecodeGuardFile(read.bytes);
+  std::basic_string<Char> list = decode(read.bytes);
   UpperCase(list);
   return ListAllowsServer(list);
 }
 
+}  // namespace
+
+bool IsServerCertified(std::u16string_view folder) {
+  return CertifiedByAllowList(folder,
+                              [](std::string_view bytes) { return DecodeGuardFile(bytes); });
+}
+
 bool IsServerCertified(std::string_view folder) {
-  const platform::FileRead read =
-      platform::ReadWholeFile(GuardFilePath(folder, std::string_view("BRENNICOR.SEC")));
-  switch (Classify(read)) {
-    case GuardFile::kMissing:
-      return true;
-    case GuardFile::kUnreadable:
-      return false;
-    case GuardFile::kRead:
-      break;
-  }
   // The text ends at the end of the file or at its first zero byte.
-  std::string list = read.bytes.substr(0, read.bytes.find('\0'));
-  UpperCase(list);
-  return ListAllowsServer(list);
+  return CertifiedByAllowList(folder, [](std::string_view bytes) {
+    return std::string(bytes.substr(0, bytes.find('\0')));
+  });
 }
 
 std::optional<std::u16string> IsValidUser(std::u16string_view login, std::u16string_view folder) {
