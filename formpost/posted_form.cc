@@ -9,8 +9,6 @@
 namespace formpost {
 namespace {
 
-constexpr std::u16string_view kOpenTag = u"<HTML_INPUT>";
-constexpr std::u16string_view kCloseTag = u"</HTML_INPUT>";
 constexpr std::u16string_view kPasswordPrefix = u"BNPASSWORD=";
 constexpr std::u16string_view kUserIdPrefix = u"BNUSERID=";
 
@@ -21,8 +19,8 @@ std::u16string NeutraliseEntryTags(std::u16string_view text) {
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::u16string_view rest = text.substr(i);
-    if (text[i] == u'<' && (toolkit::StartsWithIgnoringAsciiCase(rest, kOpenTag) ||
-                            toolkit::StartsWithIgnoringAsciiCase(rest, kCloseTag))) {
+    if (text[i] == u'<' && (toolkit::StartsWithIgnoringAsciiCase(rest, kEntryOpenTag) ||
+                            toolkit::StartsWithIgnoringAsciiCase(rest, kEntryCloseTag))) {
       result += u"&lt;";
     } else {
       result.push_back(text[i]);
@@ -64,10 +62,10 @@ std::string PostedFormContent(const std::vector<std::u16string>& fields, const P
                               const Passwords& passwords) {
   std::u16string text;
   auto addEntry = [&text](std::u16string_view entry) {
-    text += kOpenTag;
+    text += kEntryOpenTag;
     text += entry;
-    text += kCloseTag;
-    text += u"\n\r";
+    text += kEntryCloseTag;
+    text += kEntryEnd;
   };
   for (const std::u16string& field : fields) addEntry(FieldEntry(field, context, passwords));
   addEntry(u"REMOTE_HOST=" + NeutraliseEntryTags(context.remoteHost));

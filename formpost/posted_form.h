@@ -11,6 +11,12 @@
 
 namespace formpost {
 
+// The entry frame of the file: each entry stands between the opening tag and the closing tag,
+// and the closing tag is followed by the entry end (a line feed, then a carriage return).
+inline constexpr std::u16string_view kEntryOpenTag = u"<HTML_INPUT>";
+inline constexpr std::u16string_view kEntryCloseTag = u"</HTML_INPUT>";
+inline constexpr std::u16string_view kEntryEnd = u"\n\r";
+
 // What the entries are made from besides the fields themselves.
 struct PostContext {
   std::u16string siteDirectory;

@@ -1,13 +1,12 @@
 #include "tools/bnforms/posted_form_reader.h"
 
+#include "formpost/posted_form.h"
 #include "formpost/utf16le.h"
 #include "toolkit/text.h"
 
 namespace bnforms {
 namespace {
 
-constexpr std::u16string_view kOpenTag = u"<HTML_INPUT>";
-constexpr std::u16string_view kCloseTag = u"</HTML_INPUT>\n\r";
 constexpr std::u16string_view kHostName = u"REMOTE_HOST";
 constexpr std::u16string_view kPasswordName = u"BNPASSWORD";
 constexpr std::u16string_view kNeutralisedLess = u"&lt;";
@@ -61,12 +60,16 @@ std::optional<std::vector<PostedField>> ReadPostedForm(std::string_view bytes) {
   std::vector<std::u16string_view> entries;
   std::u16string_view rest = text;
   while (!rest.empty()) {
-    if (!rest.starts_with(kOpenTag)) return std::nullopt;
-    rest.remove_prefix(kOpenTag.size());
-    const std::size_t close = rest.find(kCloseTag);
+    if (!rest.starts_with(formpost::kEntryOpenTag)) return std::nullopt;
+    rest.remove_prefix(formpost::kEntryOpenTag.size());
+    // A value never holds the closing tag (the writer neutralises it), so the first one ends
+    // the entry, and the entry end must follow it.
+    const std::size_t close = rest.find(formpost::kEntryCloseTag);
     if (close == std::u16string_view::npos) return std::nullopt;
     entries.push_back(rest.substr(0, close));
-    rest.remove_prefix(close + kCloseTag.size());
+    rest.remove_prefix(close + formpost::kEntryCloseTag.size());
+    if (!rest.starts_with(formpost::kEntryEnd)) return std::nullopt;
+    rest.remove_prefix(formpost::kEntryEnd.size());
   }
   std::vector<PostedField> fields;
   for (std::size_t i = 0; i < entries.size(); ++i) {
