@@ -1,5 +1,8 @@
 #include "sitefind/match.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace sitefind {
 
 MatchMode ModeFromText(std::string_view modeText) {
@@ -8,8 +11,12 @@ MatchMode ModeFromText(std::string_view modeText) {
 
 SearchQuery::SearchQuery(std::span<const std::string> searchWords, std::string_view modeText)
     : mode(ModeFromText(modeText)) {
-  words.reserve(searchWords.size());
-  for (const std::string& word : searchWords) words.emplace_back(word);
+  // A word given twice is searched for once: the answer is the same, and a request of many
+  // repeated words costs no more than one of each.
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& word : searchWords) {
+    if (seen.insert(word).second) words.emplace_back(word);
+  }
 }
 
 bool Matches(std::string_view text, const SearchQuery& query) {

@@ -17,7 +17,7 @@ enum class MatchMode { kAnyWord, kEveryWord };
 
 MatchMode ModeFromText(std::string_view modeText);
 
-// The search words, prepared once for the whole walk.
+// The search words, prepared once for the whole walk; each distinct word once.
 struct SearchQuery {
   SearchQuery(std::span<const std::string> words, std::string_view modeText);
 
