@@ -77,6 +77,34 @@ FileRead ReadWholeFile(std::string_view path, std::string reuse = {});
 // rewrites while the site is live (the valid-users list, the password file).
 FileRead ReadWholeFileSharedWithWriters(std::u16string_view path);
 
+// A file opened for reading piece by piece, closed when the object goes: for a reader that keeps
+// one buffer of its own, never a buffer of the file's size. It opens as ReadWholeFile does
+// (others may read the file meanwhile but not write it; a folder, and on POSIX a pipe, socket or
+// device, counts as a file that cannot be opened), and reads at most the size the file had when
+// it was opened.
+class FileReader {
+ public:
+  // Empty optional when the file cannot be opened or its size cannot be read.
+  static std::optional<FileReader> Open(std::string_view path);
+
+  ~FileReader();
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Reads up to `buffer.size()` bytes into the buffer and returns how many. 0 at the end of the
+  // file, and after a read error (the rest counts as missing, as a short read of ReadWholeFile).
+  std::size_t Read(std::span<char> buffer);
+
+ private:
+  FileReader(std::intptr_t handle, std::uint64_t size) : handle_(handle), left_(size) {}
+  void Close();
+
+  std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
+  std::uint64_t left_;    // bytes that may still be read
+};
+
 // True when an entry of this name (file or folder) exists. No other access is needed.
 bool Exists(std::u16string_view path);
 bool Exists(std::string_view path);

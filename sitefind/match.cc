@@ -1,5 +1,6 @@
 #include "sitefind/match.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -19,17 +20,32 @@ SearchQuery::SearchQuery(std::span<const std::string> searchWords, std::string_v
   }
 }
 
-bool Matches(std::string_view text, const SearchQuery& query) {
-  bool matched = false;
-  for (const TextFinder& word : query.words) {
-    if (word.IsIn(text)) {
-      matched = true;
-      if (query.mode == MatchMode::kAnyWord) return true;
-    } else if (query.mode == MatchMode::kEveryWord) {
-      return false;
-    }
+WordTally::WordTally(const SearchQuery& query)
+    : query_(query), found_(query.words.size()), missing_(query.words.size()) {}
+
+void WordTally::Reset() {
+  std::fill(found_.begin(), found_.end(), false);
+  missing_ = found_.size();
+}
+
+void WordTally::Look(std::string_view window) {
+  for (std::size_t i = 0; i < found_.size() && !hit(); ++i) {
+    if (found_[i] || !query_.words[i].IsIn(window)) continue;
+    found_[i] = true;
+    --missing_;
   }
-  return matched;
+}
+
+bool WordTally::hit() const {
+  // "or" is decided by the first word found, "and" by the last one.
+  if (query_.mode == MatchMode::kAnyWord) return missing_ < found_.size();
+  return missing_ == 0 && !found_.empty();
+}
+
+bool Matches(std::string_view text, const SearchQuery& query) {
+  WordTally tally(query);
+  tally.Look(text);
+  return tally.hit();
 }
 
 }  // namespace sitefind

@@ -29,6 +29,8 @@ class UniqueHandle {
 
   bool valid() const { return value_ != Traits::Invalid(); }
   Value get() const { return value_; }
+  // Gives up the handle without closing it; the caller closes it.
+  Value Release() { return std::exchange(value_, Traits::Invalid()); }
   // Closes now; true when nothing was open or the close succeeded.
   bool Reset() {
     if (!valid()) return true;

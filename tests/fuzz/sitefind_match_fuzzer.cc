@@ -3,12 +3,14 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "sitefind/fold.h"
 #include "sitefind/match.h"
+#include "sitefind/page_facts.h"
 #include "sitefind/page_matcher.h"
 #include "sitefind/report.h"
 #include "sitefind/search_words.h"
@@ -28,15 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& word : words) {
     if (sitefind::TextFinder(word).Find(folded) != folded.find(word)) std::abort();
   }
-  (void)sitefind::IsDiagramPage(folded);
-  (void)sitefind::ExtractDescription(folded);
+  // The facts gathered window by window are those of the page held whole.
+  const sitefind::PageFacts whole = sitefind::FactsOf(page);
+  sitefind::PageFactsFinder windowed;
+  const std::size_t step = sitefind::PageFactsFinder::Overlap() + 1 + size % 7;
+  const std::size_t end = std::min(page.find('\0'), page.size());
+  for (std::size_t start = 0; start < end; start += step - sitefind::PageFactsFinder::Overlap()) {
+    windowed.Look(std::string_view(page).substr(start, std::min(step, end - start)), start);
+    if (start + step >= end) break;
+  }
+  if (end != 0 && windowed.Facts() != sitefind::FactsOf(std::string_view(page).substr(0, end))) {
+    std::abort();
+  }
+  (void)whole;
 
   const std::string name = every ? "page.htm" : "Page.HTML";
   fuzzing::PutFile(name, page);
   const std::string path = fuzzing::FuzzFolderNarrow() + name;
   const sitefind::SearchQuery query(words, every ? "and" : "or");
-  sitefind::PageMatcher matcher;
-  if (const std::optional<sitefind::Hit> hit = matcher.MatchFile(path, query)) {
+  sitefind::PageMatcher matcher(query);
+  if (const std::optional<sitefind::PageFacts> hit = matcher.MatchFile(path)) {
     sitefind::SearchContext context;
     context.root = fuzzing::FuzzFolderNarrow();
     context.rootPrefixLength = static_cast<std::int32_t>(context.root.size());
