@@ -44,8 +44,9 @@ def hyperfine(commands, runs, warmup=2, cwd=None, prepare=None):
     names = list(commands)
     with tempfile.NamedTemporaryFile(suffix=".json") as export:
         # A search that finds nothing ends with status 1; the time is still what counts.
-        argv = ["hyperfine", "--style", "none", "--ignore-failure", "--warmup", str(warmup), "--runs", str(runs),
-                "--export-json", export.name]
+        # Standard output is a pipe that hyperfine reads, as a web server reads a CGI program's.
+        argv = ["hyperfine", "--style", "none", "--ignore-failure", "--output", "pipe",
+                "--warmup", str(warmup), "--runs", str(runs), "--export-json", export.name]
         if prepare:
             argv += ["--prepare", prepare]
         for name in names:
@@ -66,7 +67,8 @@ def hyperfine(commands, runs, warmup=2, cwd=None, prepare=None):
 def peak_memory_kb(command, cwd=None):
     """Peak resident set size of one run of a simple command (no pipes), from /usr/bin/time -v."""
     done = subprocess.run(["/usr/bin/time", "-v"] + shlex.split(command),
-                          cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                          cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                          errors="replace")
     found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
     return int(found.group(1)) if found else None
 

@@ -28,11 +28,15 @@ void WordTally::Reset() {
   missing_ = found_.size();
 }
 
-void WordTally::Look(std::string_view window) {
+void WordTally::Look(std::string_view window, bool last) {
   for (std::size_t i = 0; i < found_.size() && !hit(); ++i) {
-    if (found_[i] || !query_.words[i].IsIn(window)) continue;
-    found_[i] = true;
-    --missing_;
+    if (found_[i]) continue;
+    if (query_.words[i].IsIn(window)) {
+      found_[i] = true;
+      --missing_;
+    } else if (last && query_.mode == MatchMode::kEveryWord) {
+      return;
+    }
   }
 }
 
@@ -44,7 +48,7 @@ bool WordTally::hit() const {
 
 bool Matches(std::string_view text, const SearchQuery& query) {
   WordTally tally(query);
-  tally.Look(text);
+  tally.Look(text, true);
   return tally.hit();
 }
 

@@ -34,8 +34,9 @@ class WordTally {
 
   // Starts on a new page: no word found.
   void Reset();
-  // Looks for the words not found yet in the next window of the page.
-  void Look(std::string_view window);
+  // Looks for the words not found yet in the next window of the page. In the last window
+  // (`last`), with "and", the first word still missing ends the look: the page is no hit.
+  void Look(std::string_view window, bool last);
   // True once the windows seen make the page a hit; later windows cannot change that.
   bool hit() const;
 

@@ -22,24 +22,24 @@ PageMatcher::PageMatcher(const SearchQuery& query)
 std::optional<PageFacts> PageMatcher::MatchFile(const std::string& path) {
   if (!windows_.Open(path)) return std::nullopt;
   words_.Reset();
-  std::string_view window;
-  while (const auto next = windows_.Next()) {
-    window = *next;
-    words_.Look(window);
-    if (words_.hit()) return GatherFacts(window);
+  // A page held whole in its first window is looked at for its facts only when it is a hit; a
+  // longer one is looked at window by window as it is read, so it is read once.
+  PageFactsFinder facts;
+  while (const auto window = windows_.Next()) {
+    const bool whole = windows_.ended() && windows_.offset() == 0;
+    if (!whole) facts.Look(*window, windows_.offset());
+    words_.Look(*window, windows_.ended());
+    if (!words_.hit()) continue;
+    if (whole) return FactsOf(*window);
+    // The rest of the page is read for the facts alone, until nothing can change them.
+    while (!facts.complete()) {
+      const auto rest = windows_.Next();
+      if (!rest) break;
+      facts.Look(*rest, windows_.offset());
+    }
+    return facts.Facts();
   }
   return std::nullopt;
-}
-
-PageFacts PageMatcher::GatherFacts(std::string_view lastWindow) {
-  if (windows_.ended() && windows_.offset() == 0) return FactsOf(lastWindow);
-  PageFactsFinder finder;
-  if (!windows_.Rewind()) return finder.Facts();
-  while (const auto window = windows_.Next()) {
-    finder.Look(*window, windows_.offset());
-    if (finder.complete()) break;
-  }
-  return finder.Facts();
 }
 
 }  // namespace sitefind

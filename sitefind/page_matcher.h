@@ -22,9 +22,6 @@ class PageMatcher {
   std::optional<PageFacts> MatchFile(const std::string& path);
 
  private:
-  // The facts of the page; reads it again from the start unless the last window holds it whole.
-  PageFacts GatherFacts(std::string_view lastWindow);
-
   TextWindows windows_;
   WordTally words_;
 };

@@ -10,12 +10,7 @@ TextWindows::TextWindows(std::size_t overlap)
     : overlap_(overlap), buffer_(std::make_unique_for_overwrite<char[]>(overlap + kReadSize)) {}
 
 bool TextWindows::Open(const std::string& path) {
-  path_ = path;
-  return Rewind();
-}
-
-bool TextWindows::Rewind() {
-  file_ = platform::FileReader::Open(path_);
+  file_ = platform::FileReader::Open(path);
   length_ = 0;
   offset_ = 0;
   started_ = false;

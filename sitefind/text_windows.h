@@ -25,9 +25,6 @@ class TextWindows {
 
   // Starts on the page at `path`; false when it cannot be opened or sized.
   bool Open(const std::string& path);
-  // Starts on the same page again from its first byte, for a second look; false when it can no
-  // longer be opened.
-  bool Rewind();
 
   // The next window of the page's text (its bytes up to the first zero byte), or empty optional
   // once the text has ended. The first window of a page is returned even when it is empty.
@@ -42,7 +39,6 @@ class TextWindows {
   const std::size_t overlap_;
   // Never zero-filled: only the bytes read are looked at.
   std::unique_ptr<char[]> buffer_;
-  std::string path_;
   std::optional<platform::FileReader> file_;
   std::size_t length_ = 0;  // bytes of the last window
   std::uint64_t offset_ = 0;
