@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -98,7 +99,10 @@ class FileReader {
   std::size_t Read(std::span<char> buffer);
 
  private:
+  friend class OpenFolder;
   FileReader(std::intptr_t handle, std::uint64_t size) : handle_(handle), left_(size) {}
+  // The reader of a file just opened (closed here when it is no file that can be read).
+  static std::optional<FileReader> Adopt(std::intptr_t handle);
   void Close();
 
   std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
@@ -132,6 +136,37 @@ struct FolderId {
   friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 std::optional<FolderId> IdentifyFolder(std::string_view folder);
+
+// A folder held open for a walk: its identity and its listing come from the opened folder
+// itself, and its files are opened relative to it, so no path is looked up again from the top
+// for each of them. Opening follows links: the folder is the one a link leads to. Closed when
+// the object goes; it may be used from several threads at once.
+class OpenFolder {
+ public:
+  // Empty optional when the path names no folder that can be opened. An empty path is the
+  // working directory.
+  static std::optional<OpenFolder> Open(std::string_view path);
+
+  ~OpenFolder();
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // What identifies the folder (see IdentifyFolder); empty optional when it cannot be read.
+  std::optional<FolderId> Identity() const;
+  // The entries, as ListFolder gives them. Names are the exact bytes (ANSI on Windows) listed.
+  std::optional<std::vector<NarrowFolderEntry>> List() const;
+  // Opens the file of this name in the folder as FileReader::Open opens a path.
+  std::optional<FileReader> OpenFile(std::string_view name) const;
+
+ private:
+  OpenFolder(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  void Close();
+
+  std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
+  std::string path_;      // the path it was opened by, in the system's form
+};
 
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.

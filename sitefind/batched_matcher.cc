@@ -8,7 +8,7 @@ namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch)
     : query_(query), mostThreads_(mostThreads), onBatch_(std::move(onBatch)) {
-  filling_.paths.reserve(kBatchPages);
+  filling_.pages.reserve(kBatchPages);
 }
 
 BatchedMatcher::~BatchedMatcher() {
@@ -20,9 +20,9 @@ BatchedMatcher::~BatchedMatcher() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void BatchedMatcher::Offer(std::string path) {
-  filling_.paths.push_back(std::move(path));
-  if (filling_.paths.size() < kBatchPages) return;
+void BatchedMatcher::Offer(WalkedPage page) {
+  filling_.pages.push_back(std::move(page));
+  if (filling_.pages.size() < kBatchPages) return;
   Queue(true);
   HandBack();
   for (;;) {
@@ -42,7 +42,7 @@ void BatchedMatcher::Offer(std::string path) {
 void BatchedMatcher::Finish() {
   // The last batch is matched here with whatever the threads leave: no thread is started for
   // it, so a site of fewer pages than a batch is matched on this thread alone.
-  if (!filling_.paths.empty()) Queue(false);
+  if (!filling_.pages.empty()) Queue(false);
   while (MatchOneHere()) HandBack();
   for (;;) {
     HandBack();
@@ -60,7 +60,7 @@ void BatchedMatcher::Queue(bool mayStartThread) {
     untaken = queue_.size() - nextUntaken_;
   }
   filling_ = Batch{};
-  filling_.paths.reserve(kBatchPages);
+  filling_.pages.reserve(kBatchPages);
   batchQueued_.notify_one();
   if (mayStartThread) StartThreadIfBehind(untaken);
 }
@@ -131,9 +131,9 @@ void BatchedMatcher::MatchBatches() {
 
 void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) {
   try {
-    queued.batch.hits.reserve(queued.batch.paths.size());
-    for (const std::string& path : queued.batch.paths) {
-      queued.batch.hits.push_back(matcher.MatchFile(path));
+    queued.batch.hits.reserve(queued.batch.pages.size());
+    for (const WalkedPage& page : queued.batch.pages) {
+      queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
     }
   } catch (...) {
     queued.failure = std::current_exception();

@@ -20,6 +20,7 @@
 #include "sitefind/match.h"
 #include "sitefind/page_facts.h"
 #include "sitefind/page_matcher.h"
+#include "sitefind/walk.h"
 
 namespace sitefind {
 
@@ -27,7 +28,7 @@ class BatchedMatcher {
  public:
   // Pages offered together, and for each the facts of a hit or nothing.
   struct Batch {
-    std::vector<std::string> paths;
+    std::vector<WalkedPage> pages;
     std::vector<std::optional<PageFacts>> hits;
   };
   using BatchSink = std::function<void(const Batch& batch)>;
@@ -50,7 +51,7 @@ class BatchedMatcher {
   // Adds the page to the batch being filled; a full batch is queued, the finished batches at
   // the head of the queue are handed back, and while the queue is full this thread matches
   // queued batches itself.
-  void Offer(std::string path);
+  void Offer(WalkedPage page);
   // Matches and hands back every page offered. An exception thrown while matching a page (out
   // of memory) comes out here or from Offer.
   void Finish();

@@ -1,6 +1,7 @@
 #include "sitefind/page_matcher.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sitefind {
 namespace {
@@ -19,8 +20,8 @@ std::size_t OverlapFor(const SearchQuery& query) {
 PageMatcher::PageMatcher(const SearchQuery& query)
     : windows_(OverlapFor(query)), words_(query) {}
 
-std::optional<PageFacts> PageMatcher::MatchFile(const std::string& path) {
-  if (!windows_.Open(path)) return std::nullopt;
+std::optional<PageFacts> PageMatcher::MatchFile(std::optional<platform::FileReader> page) {
+  if (!windows_.Open(std::move(page))) return std::nullopt;
   words_.Reset();
   // A page held whole in its first window is looked at for its facts only when it is a hit; a
   // longer one is looked at window by window as it is read, so it is read once.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 #include "sitefind/match.h"
 #include "sitefind/page_facts.h"
 #include "sitefind/text_windows.h"
@@ -16,10 +18,10 @@ class PageMatcher {
  public:
   explicit PageMatcher(const SearchQuery& query);
 
-  // Reads the file at `path`; a hit when the words occur in its text (its bytes up to the first
-  // zero byte, in any letter case the folding knows) as the query's mode asks. A file that
-  // cannot be opened or sized is no hit.
-  std::optional<PageFacts> MatchFile(const std::string& path);
+  // Reads the page opened for reading; a hit when the words occur in its text (its bytes up to
+  // the first zero byte, in any letter case the folding knows) as the query's mode asks. A page
+  // that could not be opened (an empty optional) is no hit.
+  std::optional<PageFacts> MatchFile(std::optional<platform::FileReader> page);
 
  private:
   TextWindows windows_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "sitefind/batched_matcher.h"
 #include "sitefind/page_matcher.h"
@@ -20,22 +21,22 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   HitReport report(context);
   if (mostThreads <= 1) {
     PageMatcher matcher(query);
-    WalkFolder(context.root, SearchExtensions(), [&](const std::string& path) {
-      if (const auto facts = matcher.MatchFile(path)) {
-        report.Add(path, *facts);
+    WalkFolder(context.root, SearchExtensions(), [&](const WalkedPage& page) {
+      if (const auto facts = matcher.MatchFile(page.Open())) {
+        report.Add(page.path, *facts);
         report.Write();  // before the next page is read
       }
     });
     return report.hitCount();
   }
   BatchedMatcher matcher(query, mostThreads, [&report](const BatchedMatcher::Batch& batch) {
-    for (std::size_t i = 0; i < batch.paths.size(); ++i) {
-      if (batch.hits[i]) report.Add(batch.paths[i], *batch.hits[i]);
+    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+      if (batch.hits[i]) report.Add(batch.pages[i].path, *batch.hits[i]);
     }
     report.Write();  // the lines of the pages finished together, at once
   });
   WalkFolder(context.root, SearchExtensions(),
-             [&matcher](const std::string& path) { matcher.Offer(path); });
+             [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
   matcher.Finish();
   return report.hitCount();
 }

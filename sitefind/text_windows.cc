@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace sitefind {
 
 TextWindows::TextWindows(std::size_t overlap)
     : overlap_(overlap), buffer_(std::make_unique_for_overwrite<char[]>(overlap + kReadSize)) {}
 
-bool TextWindows::Open(const std::string& path) {
-  file_ = platform::FileReader::Open(path);
+bool TextWindows::Open(std::optional<platform::FileReader> file) {
+  file_ = std::move(file);
   length_ = 0;
   offset_ = 0;
   started_ = false;

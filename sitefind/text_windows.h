@@ -23,8 +23,8 @@ class TextWindows {
   // `overlap` is one less than the longest text that must be found whole.
   explicit TextWindows(std::size_t overlap);
 
-  // Starts on the page at `path`; false when it cannot be opened or sized.
-  bool Open(const std::string& path);
+  // Starts on the page opened for reading; false when it could not be opened.
+  bool Open(std::optional<platform::FileReader> file);
 
   // The next window of the page's text (its bytes up to the first zero byte), or empty optional
   // once the text has ended. The first window of a page is returned even when it is empty.

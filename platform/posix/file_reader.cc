@@ -16,8 +16,11 @@ namespace platform {
 std::optional<FileReader> FileReader::Open(std::string_view path) {
   // Non-blocking, so that opening a named pipe does not wait for a writer; the flag changes
   // nothing for regular files.
-  posix::FileDescriptor fd(
-      ::open(posix::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return Adopt(::open(posix::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+std::optional<FileReader> FileReader::Adopt(std::intptr_t handle) {
+  posix::FileDescriptor fd(static_cast<int>(handle));
   if (!fd.valid()) return std::nullopt;
   struct stat info {};
   // A folder, pipe, socket or device is no file to read: reading it may never end.

@@ -16,9 +16,13 @@ const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_V
 
 std::optional<FileReader> FileReader::Open(std::string_view path) {
   // Others may read the file meanwhile, not write it; a folder fails with access denied.
-  win32::FileHandle file(::CreateFileW(win32::NativePath(path).c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  return Adopt(reinterpret_cast<std::intptr_t>(
+      ::CreateFileW(win32::NativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+std::optional<FileReader> FileReader::Adopt(std::intptr_t handle) {
+  win32::FileHandle file(AsHandle(handle));
   if (!file.valid()) return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return std::nullopt;

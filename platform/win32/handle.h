@@ -1,8 +1,12 @@
 // Windows handles that are closed when the object goes.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
+#include "platform/platform.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
@@ -56,5 +60,12 @@ struct FindHandleTraits {
   static bool Close(Value value) { return ::FindClose(value) != 0; }
 };
 using FindHandle = UniqueHandle<FindHandleTraits>;
+
+// The file or folder at the path (an 8-bit path; empty is the working directory) opened for its
+// attributes only, following links: for identifying and resolving it.
+FileHandle OpenForAttributes(std::string_view path);
+
+// The identity of an opened folder; empty optional when it cannot be read or is no folder.
+std::optional<FolderId> IdentifyOpened(HANDLE handle);
 
 }  // namespace platform::win32

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzzing::FuzzFolderNarrow() + name;
   const sitefind::SearchQuery query(words, every ? "and" : "or");
   sitefind::PageMatcher matcher(query);
-  if (const std::optional<sitefind::PageFacts> hit = matcher.MatchFile(path)) {
+  if (const std::optional<sitefind::PageFacts> hit = matcher.MatchFile(platform::FileReader::Open(path))) {
     sitefind::SearchContext context;
     context.root = fuzzing::FuzzFolderNarrow();
     context.rootPrefixLength = static_cast<std::int32_t>(context.root.size());

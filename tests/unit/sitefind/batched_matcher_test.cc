@@ -36,7 +36,9 @@ Lines MatchedAlone(const std::vector<std::string>& paths, const SearchQuery& que
   Lines lines;
   PageMatcher matcher(query);
   for (const std::string& path : paths) {
-    if (auto facts = matcher.MatchFile(path)) lines.emplace_back(path, facts->title.value_or(""));
+    if (auto facts = matcher.MatchFile(platform::FileReader::Open(path))) {
+      lines.emplace_back(path, facts->title.value_or(""));
+    }
   }
   return lines;
 }
@@ -50,11 +52,13 @@ BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQue
                      unsigned mostThreads) {
   BatchRun run;
   BatchedMatcher matcher(query, mostThreads, [&run](const BatchedMatcher::Batch& batch) {
-    for (std::size_t i = 0; i < batch.paths.size(); ++i) {
-      if (batch.hits[i]) run.lines.emplace_back(batch.paths[i], batch.hits[i]->title.value_or(""));
+    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+      if (batch.hits[i]) {
+        run.lines.emplace_back(batch.pages[i].path, batch.hits[i]->title.value_or(""));
+      }
     }
   });
-  for (const std::string& path : paths) matcher.Offer(path);
+  for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
   matcher.Finish();
   run.threads = matcher.threadsStarted();
   return run;
@@ -97,9 +101,9 @@ TEST(BatchedMatcher, StopsCleanlyWithoutFinishing) {
   std::size_t pages = 0;
   {
     BatchedMatcher matcher(query, 4, [&pages](const BatchedMatcher::Batch& batch) {
-      pages += batch.paths.size();
+      pages += batch.pages.size();
     });
-    for (const std::string& path : paths) matcher.Offer(path);
+    for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
   }
   // Batches handed back while offering are the first ones, whole; the rest are dropped.
   EXPECT_LE(pages, paths.size());

@@ -19,7 +19,7 @@ std::optional<PageFacts> MatchOne(const TempTree& tree, const std::string& name,
                                   const std::vector<std::string>& words,
                                   const std::string& mode = "or") {
   const SearchQuery query(words, mode);
-  return PageMatcher(query).MatchFile(tree.Root() + name);
+  return PageMatcher(query).MatchFile(platform::FileReader::Open(tree.Root() + name));
 }
 
 TEST(PageMatcher, TextEndsAtTheFirstZeroByte) {
@@ -95,9 +95,9 @@ TEST(PageMatcher, ReusedBufferLeavesNothingOfThePagesBefore) {
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   PageMatcher matcher(query);
-  EXPECT_EQ(matcher.MatchFile(tree.Root() + "long.htm"), (PageFacts{false, "A long title", "D"}));
-  EXPECT_EQ(matcher.MatchFile(tree.Root() + "short.htm"), PageFacts{});
-  EXPECT_EQ(matcher.MatchFile(tree.Root() + "diagram.htm"), (PageFacts{true, "Diagram", {}}));
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "long.htm")), (PageFacts{false, "A long title", "D"}));
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "short.htm")), PageFacts{});
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "diagram.htm")), (PageFacts{true, "Diagram", {}}));
 }
 
 }  // namespace
