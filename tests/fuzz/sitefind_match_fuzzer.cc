@@ -3,7 +3,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,25 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sitefind::TextFinder(word).Find(folded) != folded.find(word)) std::abort();
   }
   // The facts gathered window by window are those of the page held whole.
-  const sitefind::PageFacts whole = sitefind::FactsOf(page);
+  const std::size_t overlap = sitefind::PageFactsFinder::Overlap();
+  const std::size_t window = overlap + 1 + size % 64;
   sitefind::PageFactsFinder windowed;
-  const std::size_t step = sitefind::PageFactsFinder::Overlap() + 1 + size % 7;
-  const std::size_t end = std::min(page.find('\0'), page.size());
-  for (std::size_t start = 0; start < end; start += step - sitefind::PageFactsFinder::Overlap()) {
-    windowed.Look(std::string_view(page).substr(start, std::min(step, end - start)), start);
-    if (start + step >= end) break;
+  for (std::size_t start = 0;; start += window - overlap) {
+    windowed.Look(std::string_view(page).substr(start, window), start);
+    if (start + window >= page.size()) break;
   }
-  if (end != 0 && windowed.Facts() != sitefind::FactsOf(std::string_view(page).substr(0, end))) {
-    std::abort();
-  }
-  (void)whole;
+  if (windowed.Facts() != sitefind::FactsOf(page)) std::abort();
 
   const std::string name = every ? "page.htm" : "Page.HTML";
   fuzzing::PutFile(name, page);
   const std::string path = fuzzing::FuzzFolderNarrow() + name;
   const sitefind::SearchQuery query(words, every ? "and" : "or");
   sitefind::PageMatcher matcher(query);
-  if (const std::optional<sitefind::PageFacts> hit = matcher.MatchFile(platform::FileReader::Open(path))) {
+  const std::optional<sitefind::PageFacts> hit =
+      matcher.MatchFile(platform::FileReader::Open(path));
+  if (hit) {
     sitefind::SearchContext context;
     context.root = fuzzing::FuzzFolderNarrow();
     context.rootPrefixLength = static_cast<std::int32_t>(context.root.size());
