@@ -185,6 +185,21 @@ TEST_F(HostileRequests, SitefindMakesNoFolderWhereAnAbsoluteBasePoints) {
   EXPECT_FALSE(fs::exists(Beyond())) << Beyond();
 }
 
+// Nor does any base make a folder inside the site: site folders are published, not made by
+// requests (a base "site1/debug" would switch the site's trace on).
+TEST_F(HostileRequests, SitefindMakesNoFolderInsideTheSite) {
+  const auto before = Snapshot(Work(), {});
+  std::vector<std::string> bases = EscapingNames(Outside(), Beyond());
+  for (const char* base : {"site1/debug", "site1%5Cdebug", "site1/new/debug", "new", "html/x"}) {
+    bases.push_back(base);
+  }
+  for (const std::string& base : bases) {
+    SCOPED_TRACE("base=" + base.substr(0, 120));
+    ExpectAnswered("sitefind", Get("base=" + base + "&searchstring=zq9"));
+  }
+  EXPECT_EQ(Snapshot(Work(), {}), before);
+}
+
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
   // The HTML folder is work/html/; the canary page is ../../outside/canary.htm from there.
   std::vector<std::string> names;
