@@ -144,6 +144,63 @@ TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
                         end);
 }
 
+TEST_F(PageserveTest, OnlyPageFilesAreServed) {
+  // The same files in the HTML folder and, for a site without htmlpath, in the working
+  // directory, where page names are then looked up.
+  const std::string kSecret = "SECRET";
+  for (const std::string folder : {"html/", ""}) {
+    for (const char* name : {"formpost.ini", "sitefind.ini", "Passwrd", "validusers.txt",
+                             "BRENNICOR.SEC", "htmlpath", "BNUSERID.OPT", "x.ini", "c.htm.ini"}) {
+      Write(folder + name, kSecret);
+    }
+    Write(folder + "a.HTM", "page a");
+    Write(folder + "b.Html", "page b");
+    Write(folder + "c.htm", "page c");
+    std::filesystem::create_directories(root_.path() / folder / "y.htm");
+  }
+  const std::string kRefused = "Errorcode " + std::to_string(AccessDeniedCode());
+  const std::string kFolder = "Errorcode " + std::to_string(FolderOpenedAsFileCode());
+  const struct {
+    std::string field;  // as sent in the query
+    std::string shown;  // what the page shows in its place
+  } cases[] = {
+      {"formpost.ini", kRefused},
+      {"sitefind.ini", kRefused},
+      {"Passwrd", kRefused},
+      {"validusers.txt", kRefused},
+      {"BRENNICOR.SEC", kRefused},
+      {"htmlpath", kRefused},
+      {"BNUSERID.OPT", kRefused},
+      // Windows strips a trailing dot or blank, so these would open x.ini and c.htm there.
+      {"x.ini.", kRefused},
+      {"x.ini%20", kRefused},
+      {"c.htm.", kRefused},
+      {"c.htm%20", kRefused},
+      {"c.htm/", kRefused},
+      {"c.htm%5C", kRefused},
+      // A NUL ends the field: the name is c.htm, or x.ini.
+      {"c.htm%00.ini", "page c"},
+      {"x.ini%00.htm", kRefused},
+      {"a.HTM", "page a"},
+      {"b.Html", "page b"},
+      {"y.htm", kFolder},
+  };
+  for (const bool withHtmlpath : {true, false}) {
+    if (!withHtmlpath) std::filesystem::remove(root_.path() / "site1/htmlpath");
+    const std::string baseDir = withHtmlpath ? "html" + Separator() : "";
+    for (const auto& c : cases) {
+      const std::string output = Get("base=site1&filename=" + c.field);
+      const std::string expected = c.shown.starts_with("Errorcode")
+                                       ? Crlf("<br>  BaseDir: " + baseDir + "<br>" + c.shown)
+                                       : c.shown;
+      EXPECT_NE(output.find(expected + kEndPage), std::string::npos)
+          << c.field << (withHtmlpath ? "" : " without htmlpath") << "\n"
+          << output;
+      EXPECT_EQ(output.find(kSecret), std::string::npos) << c.field;
+    }
+  }
+}
+
 TEST_F(PageserveTest, ServerNotCertifiedIsAnsweredBeforeTheMethodIsLookedAt) {
   // A method other than GET and POST reads no fields, so its site folder is the working
   // directory: both folders refuse the server.
@@ -204,7 +261,6 @@ TEST_F(PageserveTest, UnknownMethodPageNamesTheEscapedMethod) {
 TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   Write("html/__/secret.htm", "dots made underscores");
   const int kAccessDenied = AccessDeniedCode();
-  const int kIsAFolder = FolderOpenedAsFileCode();
   const std::string htmlDir = "html" + Separator();
   const struct {
     std::string field;      // as sent in the query
@@ -213,7 +269,7 @@ TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   } cases[] = {
       {"..%5Csecret.htm", "\\x5F\\x5F\\x5Csecret\\x2Ehtm", "dots made underscores"},
       {"../secret.htm", "\\x5F\\x5F\\x2Fsecret\\x2Ehtm", "dots made underscores"},
-      {"", "", OpenFailure("", htmlDir, kIsAFolder)},
+      {"", "", OpenFailure("", htmlDir, kAccessDenied)},
       {"%2Fetc%2Fpasswd", "\\x2Fetc\\x2Fpasswd",
        OpenFailure("\\x2Fetc\\x2Fpasswd", htmlDir, kAccessDenied)},
       {"%5Chtml%5Cpage.htm", "\\x5Chtml\\x5Cpage\\x2Ehtm",
