@@ -123,10 +123,11 @@ TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
                                                       {{"HTTP_AUTHORIZATION", "Basic c2VjcmV0"}});
   const std::string output = Serve(environment);
 
-  std::string environmentLines;
-  for (const auto& [name, value] : environment) {
-    environmentLines += name + "=" + (name == "HTTP_AUTHORIZATION" ? "********" : value) + "<br>\n";
-  }
+  const std::string environmentLines =
+      "REQUEST_METHOD=GET<br>\n"
+      "QUERY_STRING=base=site1&amp;filename=page.htm<br>\n"
+      "SERVER_NAME=localhost<br>\n"
+      "HTTP_AUTHORIZATION=********<br>\n";
   const std::string start = kHeader + BeginPage("test");
   const std::string end = EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n") +
                           Crlf("FileName: page.htm<br>\n") + kExpandedPage + kEndPage;
@@ -142,6 +143,33 @@ TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
                              "<br>\nSecurityPath: " + (root_.path() / "site1/").string() +
                              "<br>\nHtmlDir: html/<br>\n</body>\n</html>\n\n\n") +
                         end);
+}
+
+TEST_F(PageserveTest, TraceEscapesEveryValue) {
+  Write("site1/debug", "");
+  Write("site1/htmlpath", cgitest::Utf16Le(u"html\"<i>"));
+  const std::string output = Get("base=site1&filename=<img src=x onerror=alert(1)>",
+                                 {{"HTTP_X_NOTE", "<script>alert('2')</script>"}});
+  for (const std::string& line : {
+           "QUERY_STRING=base=site1&amp;filename=&lt;img src=x onerror=alert(1)&gt;<br>\n"s,
+           "HTTP_X_NOTE=&lt;script&gt;alert(&#39;2&#39;)&lt;/script&gt;<br>\n"s,
+           "HtmlDir: html&quot;&lt;i&gt;" + Separator() + "<br>\n",
+           "FileName: &lt;img src=x onerror=alert(1)&gt;<br>\n"s,
+       }) {
+    EXPECT_NE(output.find(Crlf(line)), std::string::npos) << line << output;
+  }
+  EXPECT_EQ(output.find("<img"), std::string::npos) << output;
+  EXPECT_EQ(output.find("<script>"), std::string::npos) << output;
+}
+
+TEST_F(PageserveTest, TraceEscapesASiteFolderNamedLikeATag) {
+  if (BuiltForWindows()) GTEST_SKIP() << "'<' and '>' are not allowed in Windows names";
+  Write("<b>/debug", "");
+  const std::string output = Get("base=%3Cb%3E&filename=page.htm");
+  EXPECT_NE(output.find(Crlf("SecurityPath: " + root_.path().string() + "/&lt;b&gt;/<br>\n")),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("<b>"), std::string::npos) << output;
 }
 
 TEST_F(PageserveTest, OnlyPageFilesAreServed) {

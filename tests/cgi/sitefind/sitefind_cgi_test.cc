@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,15 +192,22 @@ TEST_F(Sitefind, DebugDumpOnlyWhenAllowedAndMasked) {
 
   Env allowed = cgitest::GetRequest(query, {{"SERVER_NAME", "webhost1"},
                                             {"HTTP_AUTHORIZATION", "Basic c2VjcmV0"},
+                                            {"HTTP_X_DB_PWD", "hunter2"},
+                                            {"HTTP_X_NOTE", "<img src=x onerror=alert('1')>"},
                                             {"DOCUMENT_ROOT", At("empty")}});
   const Env settings = Settings("AllowDebug=1\n");
   allowed.insert(allowed.end(), settings.begin(), settings.end());
+  // Secrets masked, every value escaped for the page.
+  const std::map<std::string, std::string> changed = {
+      {"QUERY_STRING", "debug=&amp;searchstring=cat"},
+      {"SERVER_NAME", "WEBHOST1"},
+      {"HTTP_AUTHORIZATION", "********"},
+      {"HTTP_X_DB_PWD", "********"},
+      {"HTTP_X_NOTE", "&lt;img src=x onerror=alert(&#39;1&#39;)&gt;"}};
   std::string dump;
   for (const auto& [name, value] : allowed) {
-    const std::string shown = name == "SERVER_NAME"          ? "WEBHOST1"
-                              : name == "HTTP_AUTHORIZATION" ? "********"
-                                                             : value;
-    dump += name + "=" + shown + "\n";
+    const auto shown = changed.find(name);
+    dump += name + "=" + (shown == changed.end() ? value : shown->second) + "\n";
   }
   const std::string output = Call(allowed);
   const std::string head = SearchPage("").substr(0, SearchPage("").find("</BODY>"));
