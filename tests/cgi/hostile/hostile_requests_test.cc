@@ -176,7 +176,7 @@ TEST_F(HostileRequests, SiteNamesThatTryToLeaveTheSite) {
   }
 }
 
-// sitefind makes its site folder from SCRIPT_NAME's folders below the first and the "base="
+// sitefind takes its site folder from SCRIPT_NAME's folders below the first and the "base="
 // value; for a program at the first level (/cgi-bin/sitefind) that is the base value alone, and
 // an absolute one must not make a folder wherever it points.
 TEST_F(HostileRequests, SitefindMakesNoFolderWhereAnAbsoluteBasePoints) {
