@@ -167,9 +167,10 @@ TEST_F(FormpostTest, DebugBlockMasksSecretsAndEscapesValues) {
                                    {"HTTP_X_DB_PWD", "hunter3"},
                                    {"HTTP_X_NOTE", "<img src=x onerror=alert('1')>"}};
   const cgitest::Run run = Run(environment);
-  // Windows' command line quotes the program's path.
+  // Windows' command line quotes the program's path; the trace shows the quotes escaped.
   const std::string program = ProgramSidePath(cgitest::ProgramPath("formpost"));
-  const std::string commandLine = cgitest::UnderEmulator() ? "\"" + program + "\"" : program;
+  const std::string commandLine =
+      cgitest::UnderEmulator() ? "&quot;" + program + "&quot;" : program;
   const std::string separator = cgitest::UnderEmulator() ? "\\" : "/";
   const std::string siteText = ProgramSidePath(root_.path()) + separator + "site1" + separator;
   const std::string head = kHeader + BeginPage("Posted") +
