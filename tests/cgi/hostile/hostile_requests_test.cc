@@ -200,6 +200,26 @@ TEST_F(HostileRequests, SitefindMakesNoFolderInsideTheSite) {
   EXPECT_EQ(Snapshot(Work(), {}), before);
 }
 
+// Some servers fill SERVER_NAME from the request's Host header; the not-certified page shows
+// it as text, whatever markup it holds.
+TEST_F(HostileRequests, ServerNamesThatHoldMarkup) {
+  cgitest::WriteFile(Work() / "site1/BRENNICOR.SEC", "SERVER=ELSEWHERE;\r\n");
+  for (const std::string& program : kPrograms) {
+    for (const char* name : {"<img src=x onerror=alert(1)>", "a\"b'c&d", "<script>x</script>"}) {
+      SCOPED_TRACE(program + " SERVER_NAME=" + name);
+      Environment environment = Get(kFields);
+      std::erase_if(environment, [](const auto& v) { return v.first == "SERVER_NAME"; });
+      environment.emplace_back("SERVER_NAME", name);
+      const cgitest::Run run = ExpectAnswered(program, environment);
+      EXPECT_NE(run.output.find("not certified"), std::string::npos);
+      EXPECT_EQ(run.output.find('<', run.output.find("Server name:")),
+                run.output.find("</", run.output.find("Server name:")))
+          << run.output;
+      EXPECT_EQ(run.output.find('"', run.output.find("Server name:")), std::string::npos);
+    }
+  }
+}
+
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
   // The HTML folder is work/html/; the canary page is ../../outside/canary.htm from there.
   std::vector<std::string> names;
