@@ -99,12 +99,14 @@ int Run() {
   const formpost::Messages messages = formpost::ReadMessages(request);
   const std::u16string siteDirectory = toolkit::SiteDirectory(request);
   const bool debug = toolkit::IsDebugEnabled(siteDirectory);
-  platform::CreateFolder(siteDirectory);
+  // The site folder is never made here: it is published or set up by the site's owner, and a
+  // request that could make one could make a site with no password file, or its debug marker.
   if (checkMode) {
     formpost::WriteCheckAnswer(formpost::AnswerCheck(arguments, *passwords));
     return 0;
   }
 
+  // Inside a site folder that is not there this fails, and the post fails at its file name.
   const std::u16string updateFolder = UpdateFolder(siteDirectory);
   platform::CreateFolder(updateFolder);
   if (!toolkit::IsServerCertified(siteDirectory)) {
