@@ -173,6 +173,40 @@ TEST_F(FormpostTest, ARequestNeverMakesASiteFolder) {
   EXPECT_EQ(PostedFiles().size(), 2u);
 }
 
+TEST_F(FormpostTest, MessageFieldsKeepFormattingButNoScript) {
+  const std::string script = "<img+src=x+onerror=alert(1)>";
+  const std::string shown = "&lt;img src=x onerror=alert(1)>";
+  const std::string link = "<a+href=\"javascript:alert(1)\">x</a>";
+  const std::string linkShown = "&lt;a href=\"javascript:alert(1)\">x</a>";
+  WritePasswords("site1", "bob\t" + Utf8(DefaultPasswords().SaltedHash(u"right")) + "\n");
+  struct Case {
+    std::string body, page;
+  };
+  const Case cases[] = {
+      {"BNUSERID=bob&BNPASSWORD=wrong&invaliduserstr=" + script, PostedPage("1 - " + shown)},
+      {"invaliduserstr=%3CSCRIPT%3Ealert(1)%3C/SCRIPT%3E",
+       PostedPage("2 - &lt;SCRIPT>alert(1)&lt;/SCRIPT>")},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=" + link, PostedPage(linkShown)},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=<b>Thanks</b><br><a+href=\"../index.htm\">"
+       "back</a>",
+       PostedPage("<b>Thanks</b><br><a href=\"../index.htm\">back</a>")},
+      {"BXRCHECKNAME=BOB<br/>&BNUSERID=x&invaliduserstr=<b+onclick=\"alert(1)\">Who?</b>",
+       kHeader + BeginPage("UNKNOWN REQUEST") + "&lt;b onclick=\"alert(1)\">Who?</b>" + kEndPage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Post("base=site1&" + c.body, {{"REMOTE_USER", "ann"}}).output, c.page) << c.body;
+  }
+  // The cannot-post message.
+  std::filesystem::remove_all(UpdateFolder());
+  Write("site1/BN_HTML_UPDATE", "not a folder");
+  const cgitest::Run run =
+      Post("base=site1&BNUSERID=bob&BNPASSWORD=right&cannotpoststr=<font+color=\"red\">No</font>" +
+           script);
+  EXPECT_TRUE(run.output.starts_with(kHeader + BeginPage("Posted") +
+                                     "<font color=\"red\">No</font>" + shown + " <font size=5>"))
+      << run.output;
+}
+
 TEST_F(FormpostTest, UnknownMethods) {
   const std::string expected = Crlf("Expected \"POST\" or \"GET\"\n<br>") + kEndPage;
   EXPECT_EQ(Run({{"REQUEST_METHOD", "PUT"}, {"QUERY_STRING", "base=site1&BNUSERID=x"}}).output,
