@@ -11,9 +11,11 @@
 namespace formpost {
 namespace {
 
+constexpr std::size_t kMostAttributes = 3;
+
 struct AllowedTag {
   std::u16string_view name;
-  std::array<std::u16string_view, 3> attributes;  // empty names are unused places
+  std::array<std::u16string_view, kMostAttributes> attributes;  // empty names are unused places
 };
 
 constexpr AllowedTag kAllowedTags[] = {
@@ -84,7 +86,7 @@ class TagReader {
       SkipSpace();
       return Take(u'>') ? position_ : 0;
     }
-    std::array<bool, 3> seen{};
+    std::array<bool, kMostAttributes> seen{};
     for (;;) {
       const bool spaced = SkipSpace();
       if (Take(u'>')) return position_;
