@@ -7,8 +7,12 @@
 //
 // Texts: wide texts are UTF-16 code units (std::u16string) on every platform; 8-bit texts are
 // std::string. Wide paths are UTF-16; on POSIX they are encoded to UTF-8 at the boundary. 8-bit
-// paths are bytes on POSIX and the ANSI code page on Windows. On POSIX every backslash in a path
-// given to a file service is taken as a folder separator.
+// paths are bytes on POSIX and the ANSI code page on Windows. Names the system gives (the working
+// directory, listed entries, the executable's folder) go back to it exactly: on POSIX a byte of
+// such a name that is not UTF-8 is held as the code unit U+DC00 + byte and encoded back to that
+// byte. A path given to a file service is used as it stands: on POSIX a backslash is part of a
+// name, so a request's or a site file's relative path turns its backslashes into separators
+// before it is joined (toolkit's WithNativeSeparators).
 #pragma once
 
 #include <cstddef>

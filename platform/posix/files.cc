@@ -123,7 +123,7 @@ bool Exists(std::string_view path) { return ExistsNative(NativePath(path)); }
 std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder) {
   std::vector<FolderEntry> entries;
   if (!ListNative(NativePath(folder), [&](std::string_view name, bool isFolder) {
-        entries.push_back({Utf8ToUtf16(name), isFolder});
+        entries.push_back({posix::PathFromNative(name), isFolder});
       }))
     return std::nullopt;
   return entries;

@@ -11,6 +11,7 @@
 
 #include "platform/internal/real_process.h"
 #include "platform/platform.h"
+#include "platform/posix/native_path.h"
 #include "platform/unicode.h"
 
 extern char** environ;
@@ -132,7 +133,7 @@ std::optional<std::string> WorkingDirectoryNarrow() {
 std::optional<std::u16string> WorkingDirectory() {
   auto cwd = WorkingDirectoryNarrow();
   if (!cwd) return std::nullopt;
-  return Utf8ToUtf16(*cwd);
+  return posix::PathFromNative(*cwd);
 }
 
 std::optional<std::u16string> ExecutableFolder() {
@@ -148,7 +149,7 @@ std::optional<std::u16string> ExecutableFolder() {
   }
   const auto slash = buffer.rfind('/');
   if (slash == std::string::npos) return std::nullopt;
-  return Utf8ToUtf16(buffer.substr(0, slash + 1));
+  return posix::PathFromNative(buffer.substr(0, slash + 1));
 }
 
 void FillRandom(std::span<std::uint8_t> bytes) {

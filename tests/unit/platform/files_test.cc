@@ -65,15 +65,42 @@ TEST_F(FilesTest, APipeIsAFileThatCannotBeOpenedNotOneToWaitFor) {
 }
 #endif
 
-TEST_F(FilesTest, WidePathsAndBackslashesReachTheSameFile) {
+TEST_F(FilesTest, WidePathsReachTheFileTheirUtf8Names) {
   fs::create_directory(root_ / "sub");
   Write(root_ / "sub" / fs::path(u8"caf\u00E9.htm"), "x");
-  const std::u16string wide = platform::Widen(root_.string()) + u"\\sub\\caf\u00E9.htm";
+  const std::u16string wide = platform::Widen(root_.string()) + u"/sub/caf\u00E9.htm";
   const auto read = platform::ReadWholeFile(std::u16string_view(wide));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.bytes, "x");
   EXPECT_TRUE(platform::Exists(std::u16string_view(wide)));
 }
+
+#ifndef _WIN32
+// A name that holds a backslash or a byte that is not UTF-8 is listed so that the listed name,
+// joined to its folder, reaches that very entry again (and no other).
+TEST_F(FilesTest, ListedNamesGoBackToTheSameEntries) {
+  const std::string names[] = {"x\\y.htm", "caf\xE9.htm", "\xE2\x82.htm"};
+  for (const std::string& name : names) Write(root_ / name, name);
+  fs::create_directory(root_ / "x");
+  Write(root_ / "x" / "y.htm", "the other one");
+
+  const std::u16string folder = platform::Widen(root_.string()) + u"/";
+  const auto wide = platform::ListFolder(std::u16string_view(folder));
+  ASSERT_TRUE(wide);
+  std::size_t files = 0;
+  for (const auto& entry : *wide) {
+    if (entry.isFolder) continue;
+    ++files;
+    const auto read = platform::ReadWholeFile(std::u16string_view(folder + entry.name));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(folder + entry.name, platform::Widen(root_.string()) + u"/" +
+                                       platform::Utf8ToUtf16Lossless(read.bytes));
+  }
+  EXPECT_EQ(files, std::size(names));
+  const auto narrow = platform::ReadWholeFile(Path("x\\y.htm"));
+  EXPECT_EQ(narrow.bytes, "x\\y.htm");
+}
+#endif
 
 TEST_F(FilesTest, ReusedBufferGivesTheNewFileOnly) {
   Write(root_ / "long", std::string(1000, 'L'));
