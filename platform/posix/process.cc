@@ -101,6 +101,13 @@ Console& RealConsole() {
 
 }  // namespace internal
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer a race ends the run at once (its output cut short, exit status 66), so
+// that the tests, which compare whole outputs, fail on the first race instead of passing with a
+// report on standard error. Read by the sanitizer's runtime before main().
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1"; }
+#endif
+
 void RecordStart(int argc, char** argv) {
   // A web server that stops reading must not end the run halfway: output errors are ignored.
   std::signal(SIGPIPE, SIG_IGN);
