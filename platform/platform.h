@@ -135,9 +135,11 @@ struct NewFile {
 // 16-bit number (never 0) in hexadecimal and ".tmp". The number starts from the clock and goes
 // up by one on each name that is taken; when all are taken the naming fails with the
 // platform's "file exists" code. The file appears under its name complete or not at all (POSIX:
-// written to a temporary whose name does not begin with `prefix`, synced, linked to the free
-// name; Windows: GetTempFileNameW and a write-through open). Concurrent writers never share a
-// file.
+// written to an unnamed file of the folder, or where the file system has none to a temporary
+// whose name does not begin with `prefix`, synced, linked to the free name; Windows:
+// GetTempFileNameW and a write-through open). Concurrent writers never share a file. On POSIX
+// a writer killed halfway leaves nothing that blocks a later one: a named temporary that is
+// taken makes the next name be tried, and those older than a day are removed.
 NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
                         std::string_view content);
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "toolkit/site.h"
+#include "toolkit/text.h"
 
 namespace sitefind {
 
@@ -35,7 +36,7 @@ std::string ScriptSiteFolder(std::string_view base) {
 
   folder = toolkit::WorkingDirectoryTextNarrow();
   folder += platform::kFolderSeparatorNarrow;
-  folder += base;
+  folder += toolkit::WithNativeSeparators(base);
   platform::CreateFolder(folder);
   return folder;
 }

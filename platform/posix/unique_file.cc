@@ -159,36 +159,30 @@ void Discard(StagedFile& staged) {
   if (!staged.temporaryPath.empty()) ::unlink(staged.temporaryPath.c_str());
 }
 
-// Links the staged file to the first free name; the name, or empty with `error` set.
-std::string Publish(const StagedFile& staged, const std::string& folder,
-                    const std::string& namePrefix, ErrorCode& error) {
+// The name a staged file was linked to, or why it got none.
+struct Published {
+  std::string name;  // empty when none
+  ErrorCode error = 0;
+};
+
+// Links the staged file to the first free name.
+Published Publish(const StagedFile& staged, const std::string& folder,
+                  const std::string& namePrefix) {
   std::uint16_t number = StartNumber();
   for (std::uint32_t tries = 0; tries < 0xFFFF; ++tries) {
     std::string name = folder + namePrefix + Hex(number) + ".tmp";
     const int linkError = LinkTo(staged, name);
-    if (linkError == 0) return name;
-    error = static_cast<ErrorCode>(linkError);
-    if (linkError != EEXIST) break;
+    if (linkError == 0) return {std::move(name), 0};
+    if (linkError != EEXIST) return {{}, static_cast<ErrorCode>(linkError)};
     number = number == 0xFFFF ? 1 : static_cast<std::uint16_t>(number + 1);
   }
-  return {};
+  return {{}, static_cast<ErrorCode>(EEXIST)};
 }
 
-}  // namespace
-
-NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
-                        std::string_view content) {
+// Writes the content into the staged file and gives it the first free name.
+NewFile WriteAndPublish(StagedFile staged, const std::string& folder,
+                        const std::string& namePrefix, std::string_view content) {
   NewFile result;
-  std::string native = NativePath(folder);
-  if (native.empty() || native.back() != '/') native.push_back('/');
-  const std::string namePrefix = NativePath(prefix);
-
-  StagedFile staged = Stage(native, namePrefix);
-  if (!staged.fd.valid()) {
-    result.status = NewFile::Status::kNoName;
-    result.error = staged.error;
-    return result;
-  }
   // A file that could not be written in full is never published: it would lose part of the
   // post while the page said it was posted.
   if (!posix::WriteAll(staged.fd.get(), content) || ::fsync(staged.fd.get()) != 0) {
@@ -197,23 +191,49 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
     Discard(staged);
     return result;
   }
-
-  const std::string name = Publish(staged, native, namePrefix, result.error);
+  const Published published = Publish(staged, folder, namePrefix);
   const ErrorCode closeError = staged.fd.Close() == 0 ? 0 : LastError();
   if (!staged.temporaryPath.empty()) ::unlink(staged.temporaryPath.c_str());
-  if (name.empty()) {
+  if (published.name.empty()) {
     result.status = NewFile::Status::kNoName;
+    result.error = published.error;
     return result;
   }
   if (closeError != 0) {  // the content may not have reached the disk: the name is given back
-    ::unlink(name.c_str());
+    ::unlink(published.name.c_str());
     result.status = NewFile::Status::kCannotOpen;
     result.error = closeError;
     return result;
   }
-  SyncFolder(native);
+  SyncFolder(folder);
   result.status = NewFile::Status::kWritten;
-  result.path = posix::PathFromNative(name);
+  result.path = posix::PathFromNative(published.name);
+  return result;
+}
+
+}  // namespace
+
+NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
+                        std::string_view content) {
+  std::string native = NativePath(folder);
+  if (native.empty() || native.back() != '/') native.push_back('/');
+  const std::string namePrefix = NativePath(prefix);
+
+  StagedFile staged = Stage(native, namePrefix);
+  if (!staged.fd.valid()) {
+    NewFile result;
+    result.status = NewFile::Status::kNoName;
+    result.error = staged.error;
+    return result;
+  }
+  const bool unnamed = staged.temporaryPath.empty();
+  NewFile result = WriteAndPublish(std::move(staged), native, namePrefix, content);
+  // An unnamed file that could be written but not linked (no /proc, and no right to link by
+  // file descriptor) leaves the named way to try.
+  if (unnamed && result.status == NewFile::Status::kNoName && !IsAlreadyExists(result.error)) {
+    StagedFile named = StageNamed(native, namePrefix);
+    if (named.fd.valid()) result = WriteAndPublish(std::move(named), native, namePrefix, content);
+  }
   return result;
 }
 
