@@ -12,7 +12,10 @@
 // such a name that is not UTF-8 is held as the code unit U+DC00 + byte and encoded back to that
 // byte. A path given to a file service is used as it stands: on POSIX a backslash is part of a
 // name, so a request's or a site file's relative path turns its backslashes into separators
-// before it is joined (toolkit's WithNativeSeparators).
+// before it is joined (toolkit's WithNativeSeparators). A path that holds a zero character
+// names no entry: every file service fails on it as on a name the platform refuses (EINVAL on
+// POSIX, ERROR_INVALID_NAME on Windows), never as on a missing entry, and never reaches the
+// system, which would take the path only up to the zero.
 #pragma once
 
 #include <cstddef>

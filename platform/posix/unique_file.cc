@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/internal/named_temporaries.h"
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/native_path.h"
@@ -218,6 +219,11 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
   std::string native = NativePath(folder);
   if (native.empty() || native.back() != '/') native.push_back('/');
   const std::string namePrefix = NativePath(prefix);
+  if (internal::HoldsZero(native) || internal::HoldsZero(namePrefix)) {
+    NewFile result;
+    result.error = EINVAL;
+    return result;
+  }
 
   StagedFile staged = Stage(native, namePrefix);
   if (!staged.fd.valid()) {

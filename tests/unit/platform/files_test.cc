@@ -102,6 +102,30 @@ TEST_F(FilesTest, ListedNamesGoBackToTheSameEntries) {
 }
 #endif
 
+// The system would take the path only up to the zero and reach "page.htm" (or the folder).
+TEST_F(FilesTest, APathWithAZeroNamesNothingAndIsNotMissing) {
+  using namespace std::string_literals;
+  Write(root_ / "page.htm", "x");
+  const std::string narrow = Path("page.htm") + "\0.txt"s;
+  const std::u16string wide = platform::Widen(narrow);
+  const auto read = platform::ReadWholeFile(std::u16string_view(wide));
+  EXPECT_EQ(read.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_FALSE(platform::IsNotFound(read.error));
+  EXPECT_EQ(read.error, platform::ReadWholeFile(std::string_view(narrow)).error);
+  EXPECT_FALSE(platform::Exists(std::u16string_view(wide)));
+
+  const std::string folder = root_.string() + "\0/sub"s;
+  EXPECT_FALSE(platform::ListFolder(std::string_view(folder)));
+  EXPECT_FALSE(platform::IdentifyFolder(folder));
+  EXPECT_FALSE(platform::ResolvePath(folder));
+  const platform::ErrorCode created = platform::CreateFolder(std::string_view(folder));
+  EXPECT_NE(created, 0u);
+  EXPECT_FALSE(platform::IsNotFound(created) || platform::IsAlreadyExists(created));
+  const auto written = platform::WriteUniqueFile(platform::Widen(folder), u"BNC", "x");
+  EXPECT_EQ(written.status, platform::NewFile::Status::kNoName);
+  EXPECT_FALSE(platform::IsNotFound(written.error));
+}
+
 TEST_F(FilesTest, ReusedBufferGivesTheNewFileOnly) {
   Write(root_ / "long", std::string(1000, 'L'));
   Write(root_ / "short", "s");
