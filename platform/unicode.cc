@@ -21,8 +21,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // What a byte sequence that is not UTF-8 becomes.
 enum class BadBytes {
-  kReplace,   // one U+FFFD for each maximal ill-formed subsequence
-  kEscape,    // each byte b becomes U+DC00 + b (U+DC80..U+DCFF), so it can be encoded back
+  kReplace,  // one U+FFFD for each maximal ill-formed subsequence
+  kEscape,   // each byte b becomes U+DC00 + b (U+DC80..U+DCFF), so it can be encoded back
 };
 
 // The code unit that stands for a byte (0x80..0xFF) that is not UTF-8.
@@ -87,7 +87,8 @@ std::u16string Decode(std::string_view bytes, BadBytes bad) {
       out.push_back(kReplacement);
     } else {
       for (std::size_t k = 0; k < used; ++k) {
-        out.push_back(static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(bytes[i + k])));
+        out.push_back(
+            static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(bytes[i + k])));
       }
     }
     i += used;
@@ -138,7 +139,9 @@ std::string Utf16ToUtf8(std::u16string_view text) { return Encode(text, BadBytes
 std::u16string Utf8ToUtf16Lossless(std::string_view bytes) {
   return Decode(bytes, BadBytes::kEscape);
 }
-std::string Utf16ToUtf8Lossless(std::u16string_view text) { return Encode(text, BadBytes::kEscape); }
+std::string Utf16ToUtf8Lossless(std::u16string_view text) {
+  return Encode(text, BadBytes::kEscape);
+}
 
 std::u16string Widen(std::string_view ascii) {
   std::u16string out;

@@ -73,7 +73,9 @@ void SyncFolder(const std::string& folder) {
 }
 
 // The start of every named temporary's name: "." keeps it out of the importer's sight.
-std::string TemporaryStem(std::string_view prefix) { return "." + std::string(prefix) + "-partial-"; }
+std::string TemporaryStem(std::string_view prefix) {
+  return "." + std::string(prefix) + "-partial-";
+}
 
 // The named temporary number `number` of this process: the host name and process id keep the
 // writers of other machines and processes apart.
@@ -181,8 +183,8 @@ Published Publish(const StagedFile& staged, const std::string& folder,
 }
 
 // Writes the content into the staged file and gives it the first free name.
-NewFile WriteAndPublish(StagedFile staged, const std::string& folder,
-                        const std::string& namePrefix, std::string_view content) {
+NewFile WriteAndPublish(StagedFile staged, const std::string& folder, const std::string& namePrefix,
+                        std::string_view content) {
   NewFile result;
   // A file that could not be written in full is never published: it would lose part of the
   // post while the page said it was posted.
@@ -245,7 +247,8 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
 
 namespace internal {
 
-ScopedNamedTemporaries::ScopedNamedTemporaries() : previous_(forceNamedTemporaries.exchange(true)) {}
+ScopedNamedTemporaries::ScopedNamedTemporaries()
+    : previous_(forceNamedTemporaries.exchange(true)) {}
 ScopedNamedTemporaries::~ScopedNamedTemporaries() { forceNamedTemporaries = previous_; }
 
 std::string NextTemporaryPath(std::string_view folder, std::string_view prefix, unsigned later) {

@@ -43,11 +43,12 @@ TEST(SystemNames, ASiteFolderBelowAnOddWorkingDirectoryKeepsItsRefusingAllowList
     cgitest::WriteFile(lookalike / "html/page.htm", "<html>page</html>");
 
     const std::string query = "base=site1&filename=page.htm&BNUSERID=x";
-    const cgitest::Run run = cgitest::RunProgram(
-        {c.program, work, cgitest::GetRequest(query), {}, {}});
+    const cgitest::Run run =
+        cgitest::RunProgram({c.program, work, cgitest::GetRequest(query), {}, {}});
     EXPECT_EQ(run.status, 0) << c.program << " " << c.workingDirectory;
     EXPECT_NE(run.output.find(notCertified), std::string::npos)
-        << c.program << " " << c.workingDirectory << "\n" << run.output;
+        << c.program << " " << c.workingDirectory << "\n"
+        << run.output;
     if (std::string(c.program) == "formpost") {
       EXPECT_FALSE(fs::exists(lookalike / "site1")) << c.workingDirectory;
     }
@@ -57,7 +58,8 @@ TEST(SystemNames, ASiteFolderBelowAnOddWorkingDirectoryKeepsItsRefusingAllowList
 // The lines of a hit list, in a fixed order (the walk follows the listing's order).
 std::vector<std::string> HitLines(const std::string& page) {
   std::vector<std::string> lines;
-  for (std::size_t at = page.find("<LI>"); at != std::string::npos; at = page.find("<LI>", at + 1)) {
+  for (std::size_t at = page.find("<LI>"); at != std::string::npos;
+       at = page.find("<LI>", at + 1)) {
     lines.push_back(page.substr(at, page.find("\r\n", at) - at));
   }
   std::sort(lines.begin(), lines.end());
@@ -73,12 +75,13 @@ TEST(SystemNames, SitefindReadsPagesNamedWithABackslashAsThemselves) {
   cgitest::WriteFile(web / "b\\c.htm", "<html><title>Named b-backslash-c</title>cat");
   fs::create_directories(root.path() / "work");
 
-  const cgitest::Run run = cgitest::RunProgram(
-      {"sitefind",
-       root.path() / "work",
-       cgitest::GetRequest("searchstring=cat", {{"DOCUMENT_ROOT", web.string()}, {"HTTP_HOST", "h"}}),
-       {},
-       {}});
+  const cgitest::Run run =
+      cgitest::RunProgram({"sitefind",
+                           root.path() / "work",
+                           cgitest::GetRequest("searchstring=cat", {{"DOCUMENT_ROOT", web.string()},
+                                                                    {"HTTP_HOST", "h"}}),
+                           {},
+                           {}});
   const std::vector<std::string> expected = {
       "<LI><A HREF=\"HTTP://h/b/c.htm\" TARGET=\"\">Named b-backslash-c</A>",
       "<LI><A HREF=\"HTTP://h/x/y.htm\" TARGET=\"\">In folder x</A>",

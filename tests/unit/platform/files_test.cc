@@ -93,8 +93,8 @@ TEST_F(FilesTest, ListedNamesGoBackToTheSameEntries) {
     ++files;
     const auto read = platform::ReadWholeFile(std::u16string_view(folder + entry.name));
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(folder + entry.name, platform::Widen(root_.string()) + u"/" +
-                                       platform::Utf8ToUtf16Lossless(read.bytes));
+    EXPECT_EQ(folder + entry.name,
+              platform::Widen(root_.string()) + u"/" + platform::Utf8ToUtf16Lossless(read.bytes));
   }
   EXPECT_EQ(files, std::size(names));
   const auto narrow = platform::ReadWholeFile(Path("x\\y.htm"));
