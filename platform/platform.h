@@ -11,11 +11,11 @@
 // directory, listed entries, the executable's folder) go back to it exactly: on POSIX a byte of
 // such a name that is not UTF-8 is held as the code unit U+DC00 + byte and encoded back to that
 // byte. A path given to a file service is used as it stands: on POSIX a backslash is part of a
-// name, so a request's or a site file's relative path turns its backslashes into separators
-// before it is joined (toolkit's WithNativeSeparators). A path that holds a zero character
-// names no entry: every file service fails on it as on a name the platform refuses (EINVAL on
-// POSIX, ERROR_INVALID_NAME on Windows), never as on a missing entry, and never reaches the
-// system, which would take the path only up to the zero.
+// name, so a caller turns the backslashes of a request's or a site file's relative path into
+// separators where it joins that path, never those of a name the system gave. A path that holds
+// a zero character names no entry: every file service fails on it as on a name the platform
+// refuses (EINVAL on POSIX, ERROR_INVALID_NAME on Windows), never as on a missing entry, and
+// never reaches the system, which would take the path only up to the zero.
 #pragma once
 
 #include <cstddef>
