@@ -6,23 +6,36 @@
 #include "platform/unicode.h"
 #include "toolkit/escape.h"
 #include "toolkit/output.h"
+#include "toolkit/text.h"
 
 namespace pageserve {
+namespace {
 
-bool IsAbsolutePageName(std::u16string_view fileName) {
+bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view ending) {
+  return text.size() >= ending.size() &&
+         toolkit::EqualIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}
+
+}  // namespace
+
+bool IsServablePageName(std::u16string_view fileName) {
   if (fileName.empty()) return false;
-  return platform::IsSeparator(fileName.front()) ||
-         fileName.find(u':') != std::u16string_view::npos;
+  if (platform::IsSeparator(fileName.front())) return false;
+  if (fileName.find_first_of(std::u16string_view(u":\0", 2)) != std::u16string_view::npos) {
+    return false;
+  }
+  return EndsWithIgnoringAsciiCase(fileName, u".htm") ||
+         EndsWithIgnoringAsciiCase(fileName, u".html");
 }
 
 void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlDir) {
   fileName_ = fileName;
   htmlDir_ = htmlDir;
-  if (IsAbsolutePageName(fileName_)) {
+  if (!IsServablePageName(fileName_)) {
     WriteOpenFailure(platform::AccessDeniedCode());
     return;
   }
-  const platform::FileRead file = platform::ReadWholeFile(htmlDir_ + fileName_);
+  const platform::FileRead file = platform::ReadWholeFile(PathOf(fileName_));
   switch (file.status) {
     case platform::FileRead::Status::kOpenFailed:
       WriteOpenFailure(file.error);
@@ -36,6 +49,12 @@ void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlD
   }
 }
 
+std::u16string TemplatePage::PathOf(std::u16string_view name) const {
+  // The html folder (from the site's htmlpath file) and the name (from the request or the page)
+  // may separate folders with backslashes.
+  return toolkit::WithNativeSeparators(htmlDir_ + std::u16string(name));
+}
+
 void TemplatePage::WriteOpenFailure(std::uint32_t errorCode) const {
   toolkit::PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
   toolkit::PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
@@ -47,7 +66,7 @@ void TemplatePage::WritePage(std::string_view page) const {
     if (piece.kind == TemplatePiece::Kind::kPageBytes) {
       toolkit::WriteRaw(piece.bytes);
     } else {
-      WriteOptionList(htmlDir_ + platform::Utf8ToUtf16(piece.bytes), ListKeyOf(piece.bytes),
+      WriteOptionList(PathOf(platform::Utf8ToUtf16(piece.bytes)), ListKeyOf(piece.bytes),
                       piece.grouped);
     }
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/native_path.h"
@@ -14,9 +15,11 @@
 namespace platform {
 
 std::optional<FileReader> FileReader::Open(std::string_view path) {
+  const std::string native = posix::NativePath(path);
+  if (internal::HoldsZero(native)) return std::nullopt;
   // Non-blocking, so that opening a named pipe does not wait for a writer; the flag changes
   // nothing for regular files.
-  return Adopt(::open(posix::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  return Adopt(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
 std::optional<FileReader> FileReader::Adopt(std::intptr_t handle) {

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/listing.h"
@@ -20,6 +21,7 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
   std::string native = posix::NativePath(path);
+  if (internal::HoldsZero(native)) return std::nullopt;
   if (native.empty()) native.push_back('.');
   posix::FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
@@ -68,6 +70,7 @@ std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() const {
 std::optional<FileReader> OpenFolder::OpenFile(std::string_view name) const {
   // The name is the entry as listed, byte for byte.
   const std::string entry(name);
+  if (internal::HoldsZero(entry)) return std::nullopt;
   return FileReader::Adopt(
       ::openat(Descriptor(handle_), entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/native_path.h"
@@ -15,10 +16,12 @@ const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_V
 }  // namespace
 
 std::optional<FileReader> FileReader::Open(std::string_view path) {
+  const std::wstring native = win32::NativePath(path);
+  if (internal::HoldsZero(native)) return std::nullopt;
   // Others may read the file meanwhile, not write it; a folder fails with access denied.
   return Adopt(reinterpret_cast<std::intptr_t>(
-      ::CreateFileW(win32::NativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+      ::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
 std::optional<FileReader> FileReader::Adopt(std::intptr_t handle) {
