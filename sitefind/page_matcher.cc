@@ -17,8 +17,7 @@ std::size_t OverlapFor(const SearchQuery& query) {
 
 }  // namespace
 
-PageMatcher::PageMatcher(const SearchQuery& query)
-    : windows_(OverlapFor(query)), words_(query) {}
+PageMatcher::PageMatcher(const SearchQuery& query) : windows_(OverlapFor(query)), words_(query) {}
 
 std::optional<PageFacts> PageMatcher::MatchFile(std::optional<platform::FileReader> page) {
   if (!windows_.Open(std::move(page))) return std::nullopt;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/platform.h"
-
 #include "sitefind/match.h"
 #include "sitefind/page_facts.h"
 #include "sitefind/text_windows.h"

@@ -163,5 +163,4 @@ TextFinder::Search TextFinder::Scan(std::string_view text) const {
   return {npos, comparisons};
 }
 
-
 }  // namespace sitefind

@@ -31,8 +31,7 @@ std::optional<std::string_view> TextWindows::Next() {
   std::size_t filled = kept;
   bool fileEnded = false;
   while (filled < capacity) {
-    const std::size_t got =
-        file_->Read(std::span<char>(buffer_.get() + filled, capacity - filled));
+    const std::size_t got = file_->Read(std::span<char>(buffer_.get() + filled, capacity - filled));
     if (got == 0) {
       fileEnded = true;
       break;

@@ -61,6 +61,11 @@ struct FindHandleTraits {
 };
 using FindHandle = UniqueHandle<FindHandleTraits>;
 
+// A handle kept as an integer by a class of platform.h (which names no Windows type), and back.
+inline std::intptr_t StoredHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+inline HANDLE FromStored(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+inline std::intptr_t NoStoredHandle() { return StoredHandle(INVALID_HANDLE_VALUE); }
+
 // The file or folder at the path (an 8-bit path; empty is the working directory) opened for its
 // attributes only, following links: for identifying and resolving it.
 FileHandle OpenForAttributes(std::string_view path);

@@ -6,38 +6,39 @@
 #include "platform/win32/handle.h"
 
 namespace platform {
-namespace {
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-
-}  // namespace
+using win32::FromStored;
+using win32::NoStoredHandle;
+using win32::StoredHandle;
 
 std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
   win32::FileHandle folder = win32::OpenForAttributes(path);
   if (!folder.valid() || !win32::IdentifyOpened(folder.get())) return std::nullopt;
-  return OpenFolder(reinterpret_cast<std::intptr_t>(folder.Release()), std::string(path));
+  return OpenFolder(StoredHandle(folder.Release()), std::string(path));
 }
 
 OpenFolder::~OpenFolder() { Close(); }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, NoStoredHandle())), path_(std::move(other.path_)) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     Close();
-    handle_ = std::exchange(other.handle_, kNoHandle);
+    handle_ = std::exchange(other.handle_, NoStoredHandle());
     path_ = std::move(other.path_);
   }
   return *this;
 }
 
 void OpenFolder::Close() {
-  if (handle_ != kNoHandle) ::CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)));
+  if (handle_ != NoStoredHandle())
+    ::CloseHandle(FromStored(std::exchange(handle_, NoStoredHandle())));
 }
 
-std::optional<FolderId> OpenFolder::Identity() const { return win32::IdentifyOpened(AsHandle(handle_)); }
+std::optional<FolderId> OpenFolder::Identity() const {
+  return win32::IdentifyOpened(FromStored(handle_));
+}
 
 std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() const { return ListFolder(path_); }
 

@@ -49,7 +49,7 @@ struct BatchRun {
 };
 
 BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQuery& query,
-                     unsigned mostThreads) {
+                          unsigned mostThreads) {
   BatchRun run;
   BatchedMatcher matcher(query, mostThreads, [&run](const BatchedMatcher::Batch& batch) {
     for (std::size_t i = 0; i < batch.pages.size(); ++i) {
@@ -67,7 +67,8 @@ BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQue
 TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
   TempTree tree;
   // More pages than the queue holds, so the offering thread also matches batches itself.
-  const int count = static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kMostBatches) + 77;
+  const int count =
+      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kMostBatches) + 77;
   const std::vector<std::string> paths = MakePages(tree, count);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
@@ -100,9 +101,8 @@ TEST(BatchedMatcher, StopsCleanlyWithoutFinishing) {
   const SearchQuery query(words, "or");
   std::size_t pages = 0;
   {
-    BatchedMatcher matcher(query, 4, [&pages](const BatchedMatcher::Batch& batch) {
-      pages += batch.pages.size();
-    });
+    BatchedMatcher matcher(
+        query, 4, [&pages](const BatchedMatcher::Batch& batch) { pages += batch.pages.size(); });
     for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
   }
   // Batches handed back while offering are the first ones, whole; the rest are dropped.

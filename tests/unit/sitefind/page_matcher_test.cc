@@ -65,16 +65,26 @@ TEST(PageMatcher, ReadsALargePageWindowByWindow) {
       {page(read - 3, "cat"), {"CAT"}, "or", PageFacts{}},
       {page(read - 2, "cat", 3 * read), {"CAT"}, "or", PageFacts{}},
       {page(2 * read + 5, "dog", 3 * read), {"CAT", "DOG"}, "or", PageFacts{}},
-      {head + page(read, "cat", 2 * read) + "dog", {"CAT", "DOG"}, "and",
+      {head + page(read, "cat", 2 * read) + "dog",
+       {"CAT", "DOG"},
+       "and",
        PageFacts{false, "Early", "AB"}},
-      {page(read - 5, "<title>Across the reads</TITLE>cat"), {"CAT"}, "or",
+      {page(read - 5, "<title>Across the reads</TITLE>cat"),
+       {"CAT"},
+       "or",
        PageFacts{false, "Across the reads", std::nullopt}},
       {page(read - 40, "<META NAME=\"DESCRIPTION\" CONTENT=\"over the edge\">cat", 2 * read),
-       {"CAT"}, "or", PageFacts{false, std::nullopt, "OVER THE EDGE"}},
+       {"CAT"},
+       "or",
+       PageFacts{false, std::nullopt, "OVER THE EDGE"}},
       {page(read - 10, "cat " + std::string(read, 'x') + " content_is_a_brennicor_diagram"),
-       {"CAT"}, "or", PageFacts{true, std::nullopt, std::nullopt}},
+       {"CAT"},
+       "or",
+       PageFacts{true, std::nullopt, std::nullopt}},
       {page(read - 10, std::string("cat\0", 4) + "content_is_a_brennicor_diagram dog", 2 * read),
-       {"CAT", "DOG"}, "and", std::nullopt},
+       {"CAT", "DOG"},
+       "and",
+       std::nullopt},
       {page(read + 100, "cat", 2 * read), {"CAT", "DOG"}, "and", std::nullopt},
   };
   TempTree tree;
@@ -95,9 +105,11 @@ TEST(PageMatcher, ReusedBufferLeavesNothingOfThePagesBefore) {
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   PageMatcher matcher(query);
-  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "long.htm")), (PageFacts{false, "A long title", "D"}));
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "long.htm")),
+            (PageFacts{false, "A long title", "D"}));
   EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "short.htm")), PageFacts{});
-  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "diagram.htm")), (PageFacts{true, "Diagram", {}}));
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "diagram.htm")),
+            (PageFacts{true, "Diagram", {}}));
 }
 
 }  // namespace
