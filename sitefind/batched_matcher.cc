@@ -30,8 +30,9 @@ void BatchedMatcher::Offer(WalkedPage page) {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (queue_.size() < kMostBatches) return;
     }
-    // The queue is full: match a batch here rather than wait, else wait for the head one.
-    if (!MatchOneHere()) {
+    // The queue is full. With threads, wait for the head batch, so that the walk goes on as
+    // soon as there is room and leaves the processors to them; without, match one here.
+    if (!threads_.empty() || !MatchOneHere()) {
       std::unique_lock<std::mutex> lock(mutex_);
       batchDone_.wait(lock, [this] { return queue_.front().done; });
     }

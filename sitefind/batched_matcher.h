@@ -49,8 +49,8 @@ class BatchedMatcher {
   BatchedMatcher& operator=(const BatchedMatcher&) = delete;
 
   // Adds the page to the batch being filled; a full batch is queued, the finished batches at
-  // the head of the queue are handed back, and while the queue is full this thread matches
-  // queued batches itself.
+  // the head of the queue are handed back, and while the queue is full this thread waits for
+  // the threads, or matches queued batches itself when there is none.
   void Offer(WalkedPage page);
   // Matches and hands back every page offered. An exception thrown while matching a page (out
   // of memory) comes out here or from Offer.
