@@ -86,9 +86,11 @@ std::span<const std::string_view> SearchExtensions() { return kSearchExtensions;
 bool HasSearchedExtension(std::string_view name, std::span<const std::string_view> extensions) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string extension(name.substr(dot));
-  toolkit::UpperCase(extension);
-  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+  // The extensions are written in capitals, so this is the upper-cased extension's equality.
+  const std::string_view extension = name.substr(dot);
+  return std::any_of(extensions.begin(), extensions.end(), [extension](std::string_view searched) {
+    return toolkit::EqualIgnoringAsciiCase(extension, searched);
+  });
 }
 
 std::optional<platform::FileReader> WalkedPage::Open() const {

@@ -14,11 +14,11 @@
 
 namespace sitefind {
 
-// ".HTM", ".HTML", ".ASP".
+// ".HTM", ".HTML", ".ASP" (in capitals).
 std::span<const std::string_view> SearchExtensions();
 
 // True when the name's extension (from its last '.' to the end, upper-cased ASCII) equals one of
-// the extensions exactly.
+// the extensions, which are written in capitals, exactly.
 bool HasSearchedExtension(std::string_view name, std::span<const std::string_view> extensions);
 
 // A page the walk offers: its path (root + sub-folders + name, the name as listed) and, while
