@@ -20,6 +20,12 @@ struct PasswordForm {
   friend bool operator==(const PasswordForm&, const PasswordForm&) = default;
 };
 
+// The form a stored text is taken for: digits only are a hash text (salted or plain, which
+// cannot be told apart), a text of at least 24 units that begins with "e2" an e2 text, every
+// other text a legacy text.
+enum class StoredKind { kHash, kE2, kLegacy };
+StoredKind KindOfStoredText(std::u16string_view text);
+
 class Passwords {
  public:
   // Sets up both ciphers: the e2 key schedule now, the legacy key on first use.

@@ -30,9 +30,12 @@ std::u16string HtmlFolderFromFile(std::string_view fileBytes) {
   return folder;
 }
 
+platform::FileRead ReadHtmlPathFile(std::u16string_view securityPath) {
+  return platform::ReadWholeFile(toolkit::FixedNamePath(securityPath, u"htmlpath"));
+}
+
 std::u16string ReadHtmlFolder(std::u16string_view securityPath) {
-  const platform::FileRead file =
-      platform::ReadWholeFile(toolkit::FixedNamePath(securityPath, u"htmlpath"));
+  const platform::FileRead file = ReadHtmlPathFile(securityPath);
   if (!file.ok()) return {};
   return HtmlFolderFromFile(file.bytes);
 }
