@@ -29,8 +29,7 @@ std::optional<std::vector<bnforms::PostedField>> ReadForm(const std::u16string& 
   const std::u16string path = bnforms::FolderPrefix(folder) + name;
   const platform::FileRead read = platform::ReadWholeFile(path);
   if (!read.ok()) {
-    Complain(u"cannot read " + path + u" (error " + platform::Widen(std::to_string(read.error)) +
-             u")");
+    Complain(u"cannot read " + path + u" (" + platform::ErrorMessage(read.error) + u")");
     return std::nullopt;
   }
   std::optional<std::vector<bnforms::PostedField>> fields = bnforms::ReadPostedForm(read.bytes);
