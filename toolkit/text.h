@@ -31,4 +31,7 @@ bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view p
 bool EndsInSeparator(std::u16string_view text);
 bool EndsInSeparator(std::string_view text);
 
+// Where the last part of a path begins: after its last '/' or '\' (0 when it has none).
+std::size_t LastPartStart(std::u16string_view path);
+
 }  // namespace toolkit
