@@ -46,16 +46,23 @@ EntryStatus ExamineEntry(std::u16string_view path);
 EntryStatus ExamineTarget(std::u16string_view path);
 
 // Whether the account may write, or read, the entry by its owner, group and permission bits
-// (POSIX rules: user 0 may do both; the owner's bits, else the group's, else the others'). On
-// Windows only the read-only attribute counts.
+// (POSIX rules: user 0 may do both; the owner's bits, else the group's, else the others'; a
+// folder needs its search bit as well, to make or list entries in it). On Windows only the
+// read-only attribute counts.
 bool MayWrite(const EntryStatus& entry, const Account& account);
 bool MayRead(const EntryStatus& entry, const Account& account);
 
 // Gives the entry to the account (user and main group), without following a link. 0 when done,
 // else the platform's error code (Windows: ERROR_NOT_SUPPORTED).
 ErrorCode SetOwner(std::u16string_view path, const Account& account);
-// Sets the permission bits. 0 when done, else the platform's error code.
+// Sets the permission bits. 0 when done, else the platform's error code (always 0 on Windows,
+// where there are none).
 ErrorCode SetPermissions(std::u16string_view path, std::uint32_t mode);
+
+// Makes a new file with the content and the permission bits (not narrowed by the umask; no
+// bits on Windows). Never replaces anything: when any entry, a link included, has the name,
+// nothing is written and the platform's "exists" code is returned. 0 when done.
+ErrorCode WriteNewFile(std::u16string_view path, std::string_view content, std::uint32_t mode);
 
 // The machine's host name; empty optional when the platform cannot tell.
 std::optional<std::u16string> HostName();

@@ -1,6 +1,7 @@
 // Owners, accounts and permission bits on POSIX systems (stat, chown, the password database).
 #include "platform/accounts.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/native_path.h"
 #include "platform/unicode.h"
 
@@ -94,11 +96,13 @@ EntryStatus ExamineTarget(std::u16string_view path) {
 }
 
 bool MayWrite(const EntryStatus& entry, const Account& account) {
-  return account.user == 0 || (BitsFor(entry, account) & 2) != 0;
+  const std::uint32_t needed = entry.kind == EntryStatus::Kind::kFolder ? 3 : 2;
+  return account.user == 0 || (BitsFor(entry, account) & needed) == needed;
 }
 
 bool MayRead(const EntryStatus& entry, const Account& account) {
-  return account.user == 0 || (BitsFor(entry, account) & 4) != 0;
+  const std::uint32_t needed = entry.kind == EntryStatus::Kind::kFolder ? 5 : 4;
+  return account.user == 0 || (BitsFor(entry, account) & needed) == needed;
 }
 
 ErrorCode SetOwner(std::u16string_view path, const Account& account) {
@@ -107,6 +111,22 @@ ErrorCode SetOwner(std::u16string_view path, const Account& account) {
 
 ErrorCode SetPermissions(std::u16string_view path, std::uint32_t mode) {
   return ::chmod(NativePath(path).c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : LastError();
+}
+
+ErrorCode WriteNewFile(std::u16string_view path, std::string_view content, std::uint32_t mode) {
+  const std::string native = NativePath(path);
+  posix::FileDescriptor fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  static_cast<mode_t>(mode)));
+  if (!fd.valid()) return LastError();
+  bool done = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 &&
+              posix::WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+  ErrorCode error = done ? 0 : LastError();
+  if (fd.Close() != 0 && done) {
+    done = false;
+    error = LastError();
+  }
+  if (!done) ::unlink(native.c_str());
+  return done ? 0 : (error == 0 ? AccessDeniedCode() : error);
 }
 
 std::optional<std::u16string> HostName() {

@@ -3,6 +3,7 @@
 // the read-only attribute limits writing.
 #include "platform/accounts.h"
 
+#include "platform/win32/handle.h"
 #include "platform/win32/native_path.h"
 
 namespace platform {
@@ -54,6 +55,24 @@ bool MayRead(const EntryStatus&, const Account&) { return true; }
 ErrorCode SetOwner(std::u16string_view, const Account&) { return ERROR_NOT_SUPPORTED; }
 
 ErrorCode SetPermissions(std::u16string_view, std::uint32_t) { return 0; }
+
+ErrorCode WriteNewFile(std::u16string_view path, std::string_view content, std::uint32_t) {
+  const std::wstring native = NativePath(path);
+  win32::FileHandle file(::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+  if (!file.valid()) return LastError();
+  DWORD written = 0;
+  bool done = ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                          nullptr) != 0 &&
+              written == content.size();
+  ErrorCode error = done ? 0 : LastError();
+  if (!file.Reset() && done) {
+    done = false;
+    error = LastError();
+  }
+  if (!done) ::DeleteFileW(native.c_str());
+  return done ? 0 : (error == 0 ? AccessDeniedCode() : error);
+}
 
 std::optional<std::u16string> HostName() {
   wchar_t name[256] = {};

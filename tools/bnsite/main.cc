@@ -1,0 +1,64 @@
+// bnsite: lays out a new site folder that refuses every poster until users are added, and
+// checks a site folder the way formpost, pageserve and sitefind will read it.
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/terminal.h"
+#include "platform/unicode.h"
+#include "tools/bnsite/command_line.h"
+#include "tools/bnsite/findings.h"
+#include "tools/bnsite/site_check.h"
+#include "tools/bnsite/site_init.h"
+#include "tools/common/version.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Admin tools are never CGI programs: started by a web server (GATEWAY_INTERFACE set), bnsite
+// does nothing. (The tools' shared refusal takes this place when it is there.)
+bool RefuseToRunAsCgiProgram() {
+  if (!platform::ProcessEnvironment().GetNarrow("GATEWAY_INTERFACE")) return false;
+  platform::WriteErrorText(u"bnsite: an administrator's tool, not a CGI program\n");
+  return true;
+}
+
+int Run() {
+  if (RefuseToRunAsCgiProgram()) return kUsage;
+  const bnsite::ParsedCommand parsed = bnsite::ParseCommandLine(platform::Arguments());
+  if (!parsed.command) {
+    platform::WriteErrorText(u"bnsite: " + parsed.error + u"\n" + bnsite::kUsageText);
+    return kUsage;
+  }
+  const bnsite::Command& command = *parsed.command;
+  switch (command.action) {
+    case bnsite::Action::kHelp:
+      platform::ProcessConsole().WriteOutput(platform::Utf16ToUtf8(bnsite::kHelpText));
+      return kDone;
+    case bnsite::Action::kVersion:
+      platform::ProcessConsole().WriteOutput(platform::Utf16ToUtf8(tools::VersionLine(u"bnsite")));
+      return kDone;
+    case bnsite::Action::kInit:
+    case bnsite::Action::kCheck:
+      break;
+  }
+  const bnsite::Report report = command.action == bnsite::Action::kInit
+                                    ? bnsite::InitSite(command)
+                                    : bnsite::CheckSite(command);
+  platform::ProcessConsole().WriteOutput(report.Text());
+  return report.Failed() ? kFailed : kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  try {
+    return Run();
+  } catch (...) {
+    platform::WriteErrorText(u"bnsite: out of memory\n");
+    return kFailed;
+  }
+}
