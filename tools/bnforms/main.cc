@@ -9,6 +9,7 @@
 #include "tools/bnforms/form_files.h"
 #include "tools/bnforms/form_output.h"
 #include "tools/bnforms/posted_form_reader.h"
+#include "tools/common/tool_main.h"
 #include "tools/common/version.h"
 #include "toolkit/text.h"
 
@@ -99,11 +100,5 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  try {
-    return Run();
-  } catch (...) {
-    Complain(u"out of memory");
-    return kFolderOrFileProblem;
-  }
+  return tools::RunTool(argc, argv, u"bnforms", Run, kFolderOrFileProblem);
 }

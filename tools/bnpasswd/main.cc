@@ -11,6 +11,7 @@
 #include "tools/bnpasswd/actions.h"
 #include "tools/bnpasswd/command_line.h"
 #include "tools/bnpasswd/exit_codes.h"
+#include "tools/common/tool_main.h"
 #include "tools/common/version.h"
 
 namespace {
@@ -69,11 +70,5 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  try {
-    return Run();
-  } catch (...) {
-    platform::WriteErrorText(u"bnpasswd: out of memory\n");
-    return static_cast<int>(Exit::kFileProblem);
-  }
+  return tools::RunTool(argc, argv, u"bnpasswd", Run, static_cast<int>(Exit::kFileProblem));
 }

@@ -9,6 +9,7 @@
 #include "tools/bnsite/findings.h"
 #include "tools/bnsite/site_check.h"
 #include "tools/bnsite/site_init.h"
+#include "tools/common/tool_main.h"
 #include "tools/common/version.h"
 
 namespace {
@@ -54,11 +55,5 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  try {
-    return Run();
-  } catch (...) {
-    platform::WriteErrorText(u"bnsite: out of memory\n");
-    return kFailed;
-  }
+  return tools::RunTool(argc, argv, u"bnsite", Run, kFailed);
 }

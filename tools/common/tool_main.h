@@ -1,0 +1,13 @@
+// The start and end every admin tool shares.
+#pragma once
+
+#include <string_view>
+
+namespace tools {
+
+// Records the start (arguments, binary standard streams), runs the tool's flow and returns its
+// exit status. When memory runs out, "<tool>: out of memory" goes to standard error and the
+// status is `failureStatus`.
+int RunTool(int argc, char** argv, std::u16string_view tool, int (*run)(), int failureStatus);
+
+}  // namespace tools
