@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
-#include "toolkit/secrets.h"
+#include "toolkit/trace.h"
 
 namespace sitefind {
 
@@ -32,7 +32,7 @@ void WriteUnknownRequestPage() {
 
 void WriteEnvironmentDump() {
   for (const std::string& entry : platform::ProcessEnvironment().EntriesNarrow()) {
-    toolkit::PrintBytes("%s\n", toolkit::MaskSecrets(std::string_view(entry)));
+    toolkit::PrintBytes("%s\n", toolkit::TraceEntry(std::string_view(entry)));
   }
 }
 

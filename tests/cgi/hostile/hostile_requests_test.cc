@@ -176,13 +176,28 @@ TEST_F(HostileRequests, SiteNamesThatTryToLeaveTheSite) {
   }
 }
 
-// sitefind makes its site folder from SCRIPT_NAME's folders below the first and the "base="
+// sitefind takes its site folder from SCRIPT_NAME's folders below the first and the "base="
 // value; for a program at the first level (/cgi-bin/sitefind) that is the base value alone, and
 // an absolute one must not make a folder wherever it points.
 TEST_F(HostileRequests, SitefindMakesNoFolderWhereAnAbsoluteBasePoints) {
   const cgitest::Run run = Run("sitefind", Get("base=" + Beyond().string() + "&searchstring=zq9"));
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(fs::exists(Beyond())) << Beyond();
+}
+
+// Nor does any base make a folder inside the site: site folders are published, not made by
+// requests (a base "site1/debug" would switch the site's trace on).
+TEST_F(HostileRequests, SitefindMakesNoFolderInsideTheSite) {
+  const auto before = Snapshot(Work(), {});
+  std::vector<std::string> bases = EscapingNames(Outside(), Beyond());
+  for (const char* base : {"site1/debug", "site1%5Cdebug", "site1/new/debug", "new", "html/x"}) {
+    bases.push_back(base);
+  }
+  for (const std::string& base : bases) {
+    SCOPED_TRACE("base=" + base.substr(0, 120));
+    ExpectAnswered("sitefind", Get("base=" + base + "&searchstring=zq9"));
+  }
+  EXPECT_EQ(Snapshot(Work(), {}), before);
 }
 
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
