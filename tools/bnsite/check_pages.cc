@@ -58,6 +58,8 @@ void CheckHtmlFolder(const CheckContext& site, Report& report) {
     report.Error(u"htmlpath: " + folder + u" cannot be listed: pageserve finds no page");
     return;
   }
+  if (const std::u16string problem = AccessProblem(site, folder, false); !problem.empty())
+    report.Error(u"htmlpath: " + folder + problem + u": pageserve finds no page");
   const auto pages = std::count_if(entries->begin(), entries->end(), [](const auto& entry) {
     return !entry.isFolder && IsPageName(entry.name);
   });

@@ -161,12 +161,18 @@ TEST_F(BnsiteTest, CheckReportsEachBrokenLayout) {
 TEST_F(BnsiteTest, CheckTellsWhatTheWebServersAccountMayDo) {
   if (!AsRootOnPosix()) GTEST_SKIP() << "needs root on POSIX";
   LayOutGoodSite();
+  cgitest::WriteFile(root_.path() / "html" / "index.htm", "<html>");
+  fs::permissions(root_.path() / "html", fs::perms(0700));
+  cgitest::WriteFile(Site() / "htmlpath", Utf16LeFromUtf8((root_.path() / "html").string()));
   fs::permissions(Site() / "Passwrd", fs::perms(0600));
   fs::permissions(Site() / "BN_HTML_UPDATE", fs::perms(0755));
   const cgitest::Run run = Tool({"check", "site1", "--web-user", "nobody"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Has(run.output, "error: Passwrd is not readable by nobody")) << run.output;
   EXPECT_TRUE(Has(run.output, "error: BN_HTML_UPDATE is not writable by nobody")) << run.output;
+  EXPECT_TRUE(Has(run.output, "error: htmlpath: " + (root_.path() / "html").string() +
+                                  "/ is not readable by nobody"))
+      << run.output;
   EXPECT_TRUE(Has(Tool({"check", "site1", "--web-user", "no-such-user"}).output,
                   "warning: --web-user no-such-user: no such account"));
 }
