@@ -1,6 +1,7 @@
 #include "sitefind/pages.h"
 
 #include "platform/platform.h"
+#include "toolkit/escape.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/trace.h"
@@ -18,8 +19,9 @@ void WriteNotCertifiedPage() {
   const auto serverName = platform::ProcessEnvironment().GetNarrow("SERVER_NAME");
   toolkit::narrow::WriteContentType();
   toolkit::narrow::BeginHtmlPage("Server not certified");
+  // Some servers fill the name from the request's Host header: shown as text, never as markup.
   toolkit::PrintBytes("The requesting server is not certified.\nServer name:%s",
-                      serverName.value_or("(null)"));
+                      toolkit::HtmlAttributeEscape(serverName.value_or("(null)")));
   toolkit::narrow::EndHtmlPage();
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/text.h"
 
+#include "platform/platform.h"
+
 namespace toolkit {
 namespace {
 
@@ -55,6 +57,15 @@ bool EndsInFolderSeparator(std::basic_string_view<Char> text) {
   return !text.empty() && (text.back() == Char('/') || text.back() == Char('\\'));
 }
 
+template <class Char>
+std::basic_string<Char> BackslashesToSeparators(std::basic_string_view<Char> path, Char separator) {
+  std::basic_string<Char> native(path);
+  for (Char& c : native) {
+    if (c == Char('\\')) c = separator;
+  }
+  return native;
+}
+
 }  // namespace
 
 void UpperCase(std::u16string& text) { UpperCaseAscii(text); }
@@ -86,6 +97,13 @@ std::size_t LastPartStart(std::u16string_view path) {
   std::size_t start = path.size();
   while (start > 0 && path[start - 1] != u'/' && path[start - 1] != u'\\') --start;
   return start;
+}
+
+std::u16string WithNativeSeparators(std::u16string_view path) {
+  return BackslashesToSeparators(path, platform::kFolderSeparator);
+}
+std::string WithNativeSeparators(std::string_view path) {
+  return BackslashesToSeparators(path, platform::kFolderSeparatorNarrow);
 }
 
 }  // namespace toolkit

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/native_path.h"
 #include "platform/unicode.h"
@@ -17,8 +19,16 @@
 namespace platform {
 namespace {
 
+using internal::HoldsZero;
 using posix::LastError;
 using posix::NativePath;
+
+// A path holding a zero names no entry (the system calls would stop at the zero).
+EntryStatus Unnamed() {
+  EntryStatus status;
+  status.error = EINVAL;
+  return status;
+}
 
 EntryStatus StatusOf(int result, const struct stat& info) {
   EntryStatus status;
@@ -84,14 +94,18 @@ Account CurrentAccount() {
 bool MayChangeOwners() { return ::geteuid() == 0; }
 
 EntryStatus ExamineEntry(std::u16string_view path) {
+  const std::string native = NativePath(path);
+  if (HoldsZero(native)) return Unnamed();
   struct stat info {};
-  const int result = ::lstat(NativePath(path).c_str(), &info);
+  const int result = ::lstat(native.c_str(), &info);
   return StatusOf(result, info);
 }
 
 EntryStatus ExamineTarget(std::u16string_view path) {
+  const std::string native = NativePath(path);
+  if (HoldsZero(native)) return Unnamed();
   struct stat info {};
-  const int result = ::stat(NativePath(path).c_str(), &info);
+  const int result = ::stat(native.c_str(), &info);
   return StatusOf(result, info);
 }
 
@@ -106,15 +120,20 @@ bool MayRead(const EntryStatus& entry, const Account& account) {
 }
 
 ErrorCode SetOwner(std::u16string_view path, const Account& account) {
-  return ::lchown(NativePath(path).c_str(), account.user, account.group) == 0 ? 0 : LastError();
+  const std::string native = NativePath(path);
+  if (HoldsZero(native)) return EINVAL;
+  return ::lchown(native.c_str(), account.user, account.group) == 0 ? 0 : LastError();
 }
 
 ErrorCode SetPermissions(std::u16string_view path, std::uint32_t mode) {
-  return ::chmod(NativePath(path).c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : LastError();
+  const std::string native = NativePath(path);
+  if (HoldsZero(native)) return EINVAL;
+  return ::chmod(native.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : LastError();
 }
 
 ErrorCode WriteNewFile(std::u16string_view path, std::string_view content, std::uint32_t mode) {
   const std::string native = NativePath(path);
+  if (HoldsZero(native)) return EINVAL;
   posix::FileDescriptor fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                   static_cast<mode_t>(mode)));
   if (!fd.valid()) return LastError();

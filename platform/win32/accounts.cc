@@ -3,14 +3,25 @@
 // the read-only attribute limits writing.
 #include "platform/accounts.h"
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/native_path.h"
 
 namespace platform {
 namespace {
 
+using internal::HoldsZero;
 using win32::LastError;
 using win32::NativePath;
+
+// The attributes of the entry; a path holding a zero names none (the calls would stop there).
+DWORD AttributesOf(const std::wstring& native) {
+  if (HoldsZero(native)) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return ::GetFileAttributesW(native.c_str());
+}
 
 EntryStatus StatusOfAttributes(DWORD attributes, bool linkItself) {
   EntryStatus status;
@@ -35,7 +46,7 @@ Account CurrentAccount() { return {}; }
 bool MayChangeOwners() { return false; }
 
 EntryStatus ExamineEntry(std::u16string_view path) {
-  return StatusOfAttributes(::GetFileAttributesW(NativePath(path).c_str()), true);
+  return StatusOfAttributes(AttributesOf(NativePath(path)), true);
 }
 
 EntryStatus ExamineTarget(std::u16string_view path) {
@@ -45,7 +56,7 @@ EntryStatus ExamineTarget(std::u16string_view path) {
     missing.error = LastError();
     return missing;
   }
-  return StatusOfAttributes(::GetFileAttributesW(NativePath(*target).c_str()), false);
+  return StatusOfAttributes(AttributesOf(NativePath(*target)), false);
 }
 
 bool MayWrite(const EntryStatus& entry, const Account&) { return (entry.mode & 0200) != 0; }
@@ -58,6 +69,7 @@ ErrorCode SetPermissions(std::u16string_view, std::uint32_t) { return 0; }
 
 ErrorCode WriteNewFile(std::u16string_view path, std::string_view content, std::uint32_t) {
   const std::wstring native = NativePath(path);
+  if (HoldsZero(native)) return ERROR_INVALID_NAME;
   win32::FileHandle file(::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
   if (!file.valid()) return LastError();

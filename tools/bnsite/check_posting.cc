@@ -115,7 +115,7 @@ void CheckUpdateFolder(const CheckContext& site, Report& report) {
   }
   if (stale > 0)
     report.Warn(u"BN_HTML_UPDATE: " + Count(stale, u"temporary", u"temporaries") +
-                u" of killed posts, older than a day (.BNC-partial-*: safe to remove)");
+                u" of killed posts, older than a day (.BNC-partial-*: the next post removes them)");
   report.Ok(u"BN_HTML_UPDATE: " + Count(forms->size(), u"posted form waits", u"posted forms wait") +
             u" for import");
 }

@@ -200,6 +200,50 @@ TEST_F(HostileRequests, SitefindMakesNoFolderInsideTheSite) {
   EXPECT_EQ(Snapshot(Work(), {}), before);
 }
 
+// Some servers fill SERVER_NAME from the request's Host header; the not-certified page shows
+// it as text, whatever markup it holds.
+TEST_F(HostileRequests, ServerNamesThatHoldMarkup) {
+  cgitest::WriteFile(Work() / "site1/BRENNICOR.SEC", "SERVER=ELSEWHERE;\r\n");
+  for (const std::string& program : kPrograms) {
+    for (const char* name : {"<img src=x onerror=alert(1)>", "a\"b'c&d", "<script>x</script>"}) {
+      SCOPED_TRACE(program + " SERVER_NAME=" + name);
+      Environment environment = Get(kFields);
+      std::erase_if(environment, [](const auto& v) { return v.first == "SERVER_NAME"; });
+      environment.emplace_back("SERVER_NAME", name);
+      const cgitest::Run run = ExpectAnswered(program, environment);
+      EXPECT_NE(run.output.find("not certified"), std::string::npos);
+      EXPECT_EQ(run.output.find('<', run.output.find("Server name:")),
+                run.output.find("</", run.output.find("Server name:")))
+          << run.output;
+      EXPECT_EQ(run.output.find('"', run.output.find("Server name:")), std::string::npos);
+    }
+  }
+}
+
+// formpost makes its update folder inside a site folder that is there, and nothing else: no
+// site name makes a folder of its own, at whatever level it points.
+TEST_F(HostileRequests, FormpostMakesNoSiteFolderForAnyName) {
+  const auto before = Snapshot(Work(), {});
+  for (const std::string& name : EscapingNames(Outside(), Beyond())) {
+    SCOPED_TRACE("base=" + name.substr(0, 120));
+    ExpectAnswered("formpost", Get("base=" + name + "&BNUSERID=u"));
+  }
+  for (const auto& [entry, content] : Snapshot(Work(), {})) {
+    if (before.contains(entry)) continue;
+    // New: only an update folder and what it holds, inside a folder that was there.
+    fs::path holder;
+    bool inUpdateFolder = false;
+    for (const fs::path& part : fs::path(entry)) {
+      if (part == "BN_HTML_UPDATE") {
+        inUpdateFolder = true;
+        break;
+      }
+      holder /= part;
+    }
+    EXPECT_TRUE(inUpdateFolder && (holder.empty() || before.contains(holder.string()))) << entry;
+  }
+}
+
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
   // The HTML folder is work/html/; the canary page is ../../outside/canary.htm from there.
   std::vector<std::string> names;
