@@ -61,8 +61,9 @@ void Run(toolkit::ResponseProgress& response) {
     return;
   }
 
-  toolkit::PrintUtf8(u"<script language=JavaScript>\n%s</script>\n",
-                     toolkit::RequestAsScript(request, securityPath));
+  toolkit::PrintUtf8(u"<script language=JavaScript>\n");
+  toolkit::WriteRequestAsScript(request, securityPath);
+  toolkit::PrintUtf8(u"</script>\n");
   ServeRequestedPage(request, htmlDir, debug);
   toolkit::EndHtmlPage();
 }

@@ -5,8 +5,7 @@
 #include <unordered_map>
 
 #include "platform/unicode.h"
-#include "toolkit/escape.h"
-#include "toolkit/output.h"
+#include "toolkit/chunked_text.h"
 
 namespace pageserve {
 namespace {
@@ -50,18 +49,24 @@ void WritePrefillScript(const toolkit::CgiRequest& request) {
   std::optional<std::u16string> value = values.Find(n);
   if (!value) return;
 
-  toolkit::PrintUtf8(u"<script Language=\"JavaScript\">\n");
+  // The calls leave in chunks: an escaped value may be several times the request's size.
+  toolkit::ChunkedText script;
+  script.Append(u"<script Language=\"JavaScript\">\n");
   while (true) {
     ++n;
-    toolkit::PrintUtf8(u"  setvalue(\"%s\",\"%s\");\n", toolkit::ScriptEscape(name),
-                       toolkit::ScriptEscape(*value));
+    script.Append(u"  setvalue(\"");
+    script.AppendScriptEscaped(name);
+    script.Append(u"\",\"");
+    script.AppendScriptEscaped(*value);
+    script.Append(u"\");\n");
     std::optional<std::u16string> nextName = names.Find(n);
     if (!nextName) break;
     value = values.Find(n);
     if (!value) break;
     name = std::move(*nextName);
   }
-  toolkit::PrintUtf8(u"</script>\n");
+  script.Append(u"</script>\n");
+  script.Flush();
 }
 
 }  // namespace pageserve
