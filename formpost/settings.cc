@@ -19,9 +19,10 @@ constexpr std::string_view kHashOffset = "PasswordHashOffset";
 constexpr std::string_view kCipherTables = "CipherTables";
 
 constexpr std::array<std::string_view, 10> kKeys = {
-    kCipherKeyText,  kLegacyPassphrase,   kHashSuffix,   kHashInitial,
-    kHashMultiplier, kHashUnitMultiplier, kHashOffset,   kCipherTables,
-    toolkit::kMaxRequestBytesKey, toolkit::kMaxFieldsKey};
+    kCipherKeyText,        kLegacyPassphrase, kHashSuffix,
+    kHashInitial,          kHashMultiplier,   kHashUnitMultiplier,
+    kHashOffset,           kCipherTables,     toolkit::kMaxRequestBytesKey,
+    toolkit::kMaxFieldsKey};
 
 constexpr std::size_t kShortestKeyText = 8;
 

@@ -19,7 +19,7 @@ struct FormpostSettings {
   std::u16string hashSuffix = u"BN";
   HashConstants hash;
   CipherTables tables = PublishedTables();  // unless CipherTables names a tables file
-  toolkit::RequestLimits requestLimits;       // MaxRequestBytes, MaxFields
+  toolkit::RequestLimits requestLimits;     // MaxRequestBytes, MaxFields
 };
 
 struct FormpostSettingsRead {

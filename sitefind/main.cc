@@ -27,8 +27,8 @@ void Run(toolkit::ResponseProgress& response) {
   // The settings come first: they set the limits the request is read within. A request above
   // them is answered as one without fields.
   const sitefind::SitefindSettingsRead settingsRead = sitefind::ReadSitefindSettings();
-  toolkit::NarrowCgiRequest request(
-      settingsRead.settings ? settingsRead.settings->requestLimits : toolkit::RequestLimits{});
+  toolkit::NarrowCgiRequest request(settingsRead.settings ? settingsRead.settings->requestLimits
+                                                          : toolkit::RequestLimits{});
   if (!settingsRead.settings) {
     sitefind::WriteSettingsErrorPage(settingsRead.error);
     return;

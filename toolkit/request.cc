@@ -156,8 +156,8 @@ void BasicCgiRequest<Char>::ReadRequest() {
     }
     if (contentLength_ > 0) {
       // One byte beyond the limit tells a body above it from one that just fits.
-      const std::size_t wanted = std::min(static_cast<std::size_t>(contentLength_),
-                                          limits_.maxBytes + 1);
+      const std::size_t wanted =
+          std::min(static_cast<std::size_t>(contentLength_), limits_.maxBytes + 1);
       rawInput_ = platform::ProcessConsole().ReadInput(wanted);
     }
     DecodeInput();
@@ -172,7 +172,9 @@ template <class Char>
 void BasicCgiRequest<Char>::DecodeInput() {
   // Every field costs far more than its bytes, so the fields are counted before any is made.
   const std::size_t fieldCount =
-      rawInput_.empty() ? 0 : static_cast<std::size_t>(std::count(rawInput_.begin(), rawInput_.end(), '&')) + 1;
+      rawInput_.empty()
+          ? 0
+          : static_cast<std::size_t>(std::count(rawInput_.begin(), rawInput_.end(), '&')) + 1;
   overLimit_ = rawInput_.size() > limits_.maxBytes || fieldCount > limits_.maxFields;
   if (overLimit_) {
     rawInput_ = std::string();

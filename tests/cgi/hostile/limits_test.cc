@@ -36,12 +36,12 @@ class Limits : public HostileSite {
   // Runs the program under an address-space limit of `bytes`, when this build and machine can.
   cgitest::Run Limited(const std::string& program, Environment environment, std::string input,
                        std::size_t bytes) {
-    return cgitest::RunProgram({"/usr/bin/prlimit",
-                                Work(),
-                                std::move(environment),
-                                std::move(input),
-                                {"--as=" + std::to_string(bytes), "--",
-                                 cgitest::ProgramPath(program).string()}});
+    return cgitest::RunProgram(
+        {"/usr/bin/prlimit",
+         Work(),
+         std::move(environment),
+         std::move(input),
+         {"--as=" + std::to_string(bytes), "--", cgitest::ProgramPath(program).string()}});
   }
   static bool CanLimit() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -84,14 +84,16 @@ TEST_F(Limits, FormpostRefusesAPostAboveItsLimitsAndWritesNothing) {
       {"a length beyond a short body: what came counts", PostBody(0), "5000000", "", true},
       {"a length shorter than a long body: the rest is never read", PostBody(0) + PostBody(kMiB),
        std::to_string(PostBody(0).size()), "", true},
-      {"lower limits from the settings", PostBody(1), "", "MaxFields=4\nMaxRequestBytes=0x40\n", true},
+      {"lower limits from the settings", PostBody(1), "", "MaxFields=4\nMaxRequestBytes=0x40\n",
+       true},
       {"above MaxFields from the settings", PostBody(2), "", "MaxFields=4\n", false},
-      {"above MaxRequestBytes from the settings", PostBody(0, 64), "", "MaxRequestBytes=64\n", false},
+      {"above MaxRequestBytes from the settings", PostBody(0, 64), "", "MaxRequestBytes=64\n",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Environment environment = c.length.empty() ? HostileSite::Post(c.body)
-                                               : WithLength(c.body, c.length);
+    Environment environment =
+        c.length.empty() ? HostileSite::Post(c.body) : WithLength(c.body, c.length);
     if (!c.settings.empty()) {
       environment = WithSettings(std::move(environment), "FORMPOST_SETTINGS", c.settings);
     }
@@ -134,12 +136,12 @@ TEST_F(Limits, PageserveAndSitefindTakeARequestAboveTheLimitsAsOneWithoutFields)
   const std::string unlimited = ExpectAnswered("sitefind", Get(query)).output;
   const std::string empty = ExpectAnswered("sitefind", Get("")).output;
   EXPECT_NE(unlimited, empty);
-  EXPECT_EQ(ExpectAnswered("sitefind", WithSettings(Get(query), "SITEFIND_SETTINGS",
-                                                    "MaxFields=2\n"))
-                .output,
-            empty);
-  EXPECT_EQ(ExpectAnswered("sitefind", WithSettings(Get(query), "SITEFIND_SETTINGS",
-                                                    "MaxRequestBytes=28\n"))
+  EXPECT_EQ(
+      ExpectAnswered("sitefind", WithSettings(Get(query), "SITEFIND_SETTINGS", "MaxFields=2\n"))
+          .output,
+      empty);
+  EXPECT_EQ(ExpectAnswered("sitefind",
+                           WithSettings(Get(query), "SITEFIND_SETTINGS", "MaxRequestBytes=28\n"))
                 .output,
             empty);
   EXPECT_EQ(ExpectAnswered("sitefind", WithSettings(Get(query), "SITEFIND_SETTINGS",
@@ -170,8 +172,8 @@ TEST_F(Limits, UnderAMemoryLimitEveryRunEndsItsPage) {
   for (const std::string program : {"formpost", "sitefind"}) {
     const std::string variable = program == "formpost" ? "FORMPOST_SETTINGS" : "SITEFIND_SETTINGS";
     const cgitest::Run run =
-        Limited(program, WithSettings(HostileSite::Post(ampersands), variable, raised),
-                ampersands, 100000000);
+        Limited(program, WithSettings(HostileSite::Post(ampersands), variable, raised), ampersands,
+                100000000);
     EXPECT_EQ(run.status, 0) << program << ": " << run.errors;
     EXPECT_EQ(run.output, HeaderOf(program)) << program;
   }

@@ -101,9 +101,9 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
   }
   EXPECT_EQ(ResolveSettings(FileSetting("PasswordHashInitial", "0x1505")).settings->hash.initial,
             0x1505u);
-  EXPECT_EQ(ResolveSettings(FileSetting("MaxRequestBytes", "0x800000"))
-                .settings->requestLimits.maxBytes,
-            0x800000u);
+  EXPECT_EQ(
+      ResolveSettings(FileSetting("MaxRequestBytes", "0x800000")).settings->requestLimits.maxBytes,
+      0x800000u);
   const toolkit::RequestLimits defaults = ResolveSettings({}).settings->requestLimits;
   EXPECT_EQ(defaults.maxBytes, 1024u * 1024u);
   EXPECT_EQ(defaults.maxFields, 10000u);

@@ -123,8 +123,8 @@ std::vector<TemplatePiece> RescanningReference(std::string_view page) {
     const bool followed = page.size() - after >= 2 && page.substr(after + 2).starts_with(kOpening);
     groupOpen = groupOpen || followed;
     copyUpTo(at);
-    pieces.push_back({TemplatePiece::Kind::kDirective, page.substr(nameStart, closing - nameStart),
-                      groupOpen});
+    pieces.push_back(
+        {TemplatePiece::Kind::kDirective, page.substr(nameStart, closing - nameStart), groupOpen});
     if (!followed) groupOpen = false;
     runStart = at = after;
   }
@@ -135,8 +135,9 @@ std::vector<TemplatePiece> RescanningReference(std::string_view page) {
 // Pages made of openings, closings, line ends, bytes and names too long to count, in every
 // order: openings sharing one closing, openings without any, long names hiding openings.
 TEST(ScanTemplateTest, SplitsOddPagesAsTheRescanningScanDoes) {
-  const std::string parts[] = {"<$$EXPANDFILE:", "$$>", "\r\n", "x", "<", "$$", "A.opt",
-                               std::string(600, 'n'), std::string("\0", 1)};
+  const std::string parts[] = {
+      "<$$EXPANDFILE:",    "$$>", "\r\n", "x", "<", "$$", "A.opt", std::string(600, 'n'),
+      std::string("\0", 1)};
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::string page;

@@ -169,9 +169,9 @@ TEST(CgiRequest, ARequestAboveTheLimitsHoldsNoFields) {
   } cases[] = {
       {"POST", "8", "a=1&b=2&", false, 8},
       {"POST", "9", "a=1&b=22&", true, 9},
-      {"POST", "2000000000", std::string(100, 'x'), true, 9},  // a length that lies upward
+      {"POST", "2000000000", std::string(100, 'x'), true, 9},     // a length that lies upward
       {"POST", "6", "a&b&cd" + std::string(100, 'x'), false, 6},  // the rest is not read
-      {"POST", "4", "&&&", true, 3},  // four empty fields
+      {"POST", "4", "&&&", true, 3},                              // four empty fields
       {"GET", "", "a&b&c", false, 0},
       {"GET", "", "a&b&c&", true, 0},
       {"GET", "", "abcdefghi", true, 0},
