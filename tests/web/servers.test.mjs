@@ -104,6 +104,7 @@ for (const server of servers) {
       const { response, start } = await throughServerAndDirectly('pageserve',
         '/cgi-auth/pageserve?base=demo&filename=request.htm', { login: alice });
       assert.equal(start.env.REMOTE_USER, 'alice');
+      assert.equal(start.env.AUTH_TYPE, 'Basic');
       if (server.name === 'lighttpd') assert.ok(start.env.HTTP_AUTHORIZATION, 'lighttpd hands the header on');
       assert.match(response.body.toString(), /\r\nREMOTE_USER="ALICE";\r\n<\/script>/);
     });
@@ -124,6 +125,30 @@ for (const server of servers) {
         { method: 'POST', body: asWebUser.replace('REMOTE_USER', 'ALICE'), login: mallory });
       assert.match(notListed.body.toString(), /<title>UNKNOWN REQUEST<\/title>/);
       assert.equal(postedFiles(site).length, before.length + 2, 'no file for a web user off the list');
+    });
+
+    // A client that sends a Basic header of its own choosing, outside the login area: the server
+    // never asked for it, so it must not name a web user.
+    const forged = { headers: { Authorization: `Basic ${Buffer.from('alice:wrong').toString('base64')}` } };
+
+    test('forged Basic header outside the login: no REMOTE_USER in the echo', async () => {
+      const { response, start } = await throughServerAndDirectly('pageserve',
+        '/cgi-bin/pageserve?base=demo&filename=request.htm', forged);
+      assert.ok(!('REMOTE_USER' in start.env), `REMOTE_USER=${start.env.REMOTE_USER}`);
+      assert.ok(!('AUTH_TYPE' in start.env), `AUTH_TYPE=${start.env.AUTH_TYPE}`);
+      assert.doesNotMatch(response.body.toString(), /REMOTE_USER=/);
+    });
+
+    test('forged Basic header outside the login: formpost still wants the password', async () => {
+      const before = postedFiles(site);
+      for (const userId of ['ALICE', 'REMOTE_USER']) {
+        const body = `base=demo&BNUSERID=${userId}&BNPASSWORD=wrong&Subject=Forged`;
+        const { response, start } = await throughServerAndDirectly('formpost', '/cgi-bin/formpost',
+          { method: 'POST', body, ...forged });
+        assert.ok(!('REMOTE_USER' in start.env), `REMOTE_USER=${start.env.REMOTE_USER}`);
+        assert.match(response.body.toString(), /<body>\r\n1 - /, `${userId} was accepted`);
+      }
+      assert.deepEqual(postedFiles(site), before);
     });
 
     test('the site folders and option lists are never served as files', async () => {
