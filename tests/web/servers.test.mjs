@@ -151,6 +151,16 @@ for (const server of servers) {
       assert.deepEqual(postedFiles(site), before);
     });
 
+    test('the server passes a request body as large as the programs accept', async () => {
+      // pageserve reads up to 8 MiB (formpost up to 1 MiB); a server limit below that would
+      // answer 413 before the program saw the request.
+      const prefix = 'base=demo&filename=request.htm&pad=';
+      const body = prefix + 'x'.repeat(8 * 1024 * 1024 - prefix.length);
+      const response = await request(running.port, '/cgi-bin/pageserve', { method: 'POST', body });
+      assert.equal(response.status, 200);
+      assert.equal(lastStart(site, 'pageserve').env.CONTENT_LENGTH, String(body.length));
+    });
+
     test('the site folders and option lists are never served as files', async () => {
       const posted = postedFiles(site)[0] ?? 'BNC1.tmp';
       const urls = [
