@@ -9,7 +9,7 @@ import { request } from './lib/http.mjs';
 import { servers } from './lib/servers.mjs';
 import {
   cgiBody, findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles,
-  removeFolder, runDirectly,
+  removeFolder, runDirectly, storedPassword,
 } from './lib/site.mjs';
 
 const alice = { user: 'alice', password: 'alice-web' };
@@ -160,6 +160,22 @@ for (const server of servers) {
       assert.equal(response.status, 200);
       assert.equal(lastStart(site, 'pageserve').env.CONTENT_LENGTH, String(body.length));
     });
+
+    // Apache turns a query without '=' into command-line arguments; formpost's password
+    // question for scripts must not answer a web request.
+    if (server.name === 'apache') {
+      test('formpost: a query that looks like a command line gets the page, never OK or NOT OK', async () => {
+        const stored = encodeURIComponent(storedPassword(site, 'ALICE'));
+        for (const query of ['ASPREQUEST+ALICE+wonderland+demo', 'ASPREQUEST+ALICE+wrong+demo',
+          `ASPREQUESTVALIDATE+ALICE+wonderland+${stored}`]) {
+          const response = await request(running.port, `/cgi-bin/formpost?${query}`);
+          const body = response.body.toString();
+          assert.equal(response.status, 200, body);
+          assert.match(body, /^<html>/, `${query} gave ${JSON.stringify(body)}`);
+          assert.doesNotMatch(body, /OK$/, query);
+        }
+      });
+    }
 
     test('the site folders and option lists are never served as files', async () => {
       const posted = postedFiles(site)[0] ?? 'BNC1.tmp';
