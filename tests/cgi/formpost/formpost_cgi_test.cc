@@ -156,18 +156,21 @@ std::string ProgramSidePath(const std::filesystem::path& path) {
   return text;
 }
 
-TEST_F(FormpostTest, DebugBlockMasksSecrets) {
+TEST_F(FormpostTest, DebugBlockMasksSecretsAndEscapesValues) {
   Write("site1/debug", "");
   const std::string query = "base=site1&BNUSERID=bob&BNPASSWORD=hunter2";
   const Environment environment = {{"REQUEST_METHOD", "GET"},
                                    {"QUERY_STRING", query},
                                    {"SERVER_NAME", "localhost"},
                                    {"HTTP_AUTHORIZATION", "Basic YWxhZGRpbjpvcGVu"},
-                                   {"HTTP_REFERER", "http://u:pass1@example.org/form"}};
+                                   {"HTTP_REFERER", "http://u:pass1@example.org/form"},
+                                   {"HTTP_X_DB_PWD", "hunter3"},
+                                   {"HTTP_X_NOTE", "<img src=x onerror=alert('1')>"}};
   const cgitest::Run run = Run(environment);
-  // Windows' command line quotes the program's path.
+  // Windows' command line quotes the program's path; the trace shows the quotes escaped.
   const std::string program = ProgramSidePath(cgitest::ProgramPath("formpost"));
-  const std::string commandLine = cgitest::UnderEmulator() ? "\"" + program + "\"" : program;
+  const std::string commandLine =
+      cgitest::UnderEmulator() ? "&quot;" + program + "&quot;" : program;
   const std::string separator = cgitest::UnderEmulator() ? "\\" : "/";
   const std::string siteText = ProgramSidePath(root_.path()) + separator + "site1" + separator;
   const std::string head = kHeader + BeginPage("Posted") +
@@ -179,16 +182,33 @@ TEST_F(FormpostTest, DebugBlockMasksSecrets) {
       run.output.substr(head.size(), run.output.size() - head.size() - tail.size());
   const std::string expectedDump = Crlf(
       "REQUEST_METHOD=GET<br>\n"
-      "QUERY_STRING=base=site1&BNUSERID=bob&BNPASSWORD=********<br>\n"
+      "QUERY_STRING=base=site1&amp;BNUSERID=bob&amp;BNPASSWORD=********<br>\n"
       "SERVER_NAME=localhost<br>\n"
       "HTTP_AUTHORIZATION=********<br>\n"
-      "HTTP_REFERER=http://u:********@example.org/form<br>\n");
+      "HTTP_REFERER=http://u:********@example.org/form<br>\n"
+      "HTTP_X_DB_PWD=********<br>\n"
+      "HTTP_X_NOTE=&lt;img src=x onerror=alert(&#39;1&#39;)&gt;<br>\n");
   // Under the emulator the environment also holds the variables it adds, in an order of its own.
   EXPECT_EQ(
       cgitest::UnderEmulator() ? cgitest::CallsOwnVariables(dump, "<br>\r\n", environment) : dump,
       expectedDump);
   EXPECT_EQ(run.output.find("hunter2"), std::string::npos);
   EXPECT_EQ(run.output.find("YWxh"), std::string::npos);
+  EXPECT_EQ(run.output.find("hunter3"), std::string::npos);
+}
+
+TEST_F(FormpostTest, DebugBlockEscapesTheCommandLineAndAFolderNamedLikeATag) {
+  if (cgitest::UnderEmulator()) GTEST_SKIP() << "'<' and '>' are not allowed in Windows names";
+  Write("<b>/debug", "");
+  const cgitest::Run run = Run(cgitest::GetRequest("base=%3Cb%3E"), {}, {"<i>\"x\"&"});
+  const std::string program = cgitest::ProgramPath("formpost").string();
+  EXPECT_TRUE(run.output.starts_with(
+      kHeader + BeginPage("Posted") +
+      Crlf("Command line: " + program + " &lt;i&gt;&quot;x&quot;&amp;<br>\n" +
+           "Output path: " + root_.path().string() + "/&lt;b&gt;//BN_HTML_UPDATE<br>\n")))
+      << run.output;
+  EXPECT_EQ(run.output.find("<b>"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("<i>"), std::string::npos) << run.output;
 }
 
 TEST_F(FormpostTest, UpdateFolderThatIsAPlainFile) {
