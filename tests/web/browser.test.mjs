@@ -79,7 +79,7 @@ describe('browser', { skip }, () => {
     await page.fill('textarea[name="Description"]', 'Send one invoice per order.');
     await Promise.all([page.waitForURL(/cgi-bin\/formpost/), page.click('input[name="send"]')]);
     await shot('posted');
-    assert.equal(await page.locator('#posted').textContent(), 'Your change request was posted.');
+    assert.equal(await page.locator('.posted').textContent(), 'Your change request was posted.');
     assert.equal(await page.locator('a').last().textContent(), 'Back to Ann Lee');
 
     const added = postedFiles(site).filter((name) => !before.includes(name));
@@ -104,7 +104,7 @@ describe('browser', { skip }, () => {
     assert.equal(await page.locator('#request-echo').textContent(), 'Site demo, page request.htm, signed in as ALICE');
     await page.selectOption('select[name="BNUSERID"]', 'ALICE');
     await Promise.all([page.waitForURL(/cgi-auth\/formpost/), page.click('input[name="send"]')]);
-    assert.equal(await page.locator('#posted').textContent(), 'Your change request was posted.');
+    assert.equal(await page.locator('.posted').textContent(), 'Your change request was posted.');
     assert.equal(postedFiles(site).length, before.length + 1);
   });
 

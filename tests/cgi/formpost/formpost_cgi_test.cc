@@ -1,6 +1,7 @@
 // formpost's CGI mode run as a web server runs it: whole responses and posted-form files
 // compared byte for byte.
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "tests/cgi/formpost/formpost_fixture.h"
@@ -132,6 +133,78 @@ TEST_F(FormpostTest, NotCertifiedServer) {
   EXPECT_TRUE(PostedFiles().empty());
   EXPECT_EQ(Post("base=site1&BNUSERID=x", {{"SERVER_NAME", "WebHost1"}}).output,
             PostedPage(kFormPosted));
+}
+
+// Every entry below the folder (links not followed), each with "folder" or its bytes.
+std::map<std::string, std::string> Entries(const std::filesystem::path& top) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    entries[entry.path().lexically_relative(top).string()] =
+        entry.is_directory() ? "folder" : cgitest::ReadFile(entry.path());
+  }
+  return entries;
+}
+
+TEST_F(FormpostTest, ARequestNeverMakesASiteFolder) {
+  // Made by a request, "site1/debug" would switch the trace of site1 on, and a fresh site
+  // folder would have no password file, which lets every poster in.
+  Write("site1/BN_HTML_UPDATE/keep", "");
+  const std::filesystem::path absolute = root_.path().string() + "-absolute";
+  const std::string bases[] = {
+      "site1/debug",   "newsite",         "site1%5Cdebug",      "new%5Csite%5Csub",
+      "site1\\debug",  "%73ite1%2Fdebug", "%6E%65%77site",      "site1/debug/",
+      "newsite/deep/", absolute.string(), absolute.string() + "/", "%2F" + absolute.filename().string(),
+  };
+  const auto before = Entries(root_.path());
+  for (const std::string& base : bases) {
+    for (const bool byPost : {true, false}) {
+      const std::string fields = "base=" + base + "&BNUSERID=bob&BNPASSWORD=pw";
+      const cgitest::Run run = byPost ? Post(fields) : Get(fields);
+      // With no folder to hold the update folder, the post fails at its file name.
+      EXPECT_TRUE(run.output.starts_with(kHeader + BeginPage("Posted") + kCannotPost +
+                                         " <font size=5> - Path not found! rc "))
+          << base << "\n" << run.output;
+      EXPECT_EQ(Entries(root_.path()), before) << base;
+      EXPECT_FALSE(std::filesystem::exists(absolute)) << base;
+    }
+  }
+  // The site folder that is there still gets its posts.
+  EXPECT_EQ(Post("base=site1&BNUSERID=bob").output, PostedPage(kFormPosted));
+  EXPECT_EQ(PostedFiles().size(), 2u);
+}
+
+TEST_F(FormpostTest, MessageFieldsKeepFormattingButNoScript) {
+  const std::string script = "<img+src=x+onerror=alert(1)>";
+  const std::string shown = "&lt;img src=x onerror=alert(1)>";
+  const std::string link = "<a+href=\"javascript:alert(1)\">x</a>";
+  const std::string linkShown = "&lt;a href=\"javascript:alert(1)\">x</a>";
+  WritePasswords("site1", "bob\t" + Utf8(DefaultPasswords().SaltedHash(u"right")) + "\n");
+  struct Case {
+    std::string body, page;
+  };
+  const Case cases[] = {
+      {"BNUSERID=bob&BNPASSWORD=wrong&invaliduserstr=" + script, PostedPage("1 - " + shown)},
+      {"invaliduserstr=%3CSCRIPT%3Ealert(1)%3C/SCRIPT%3E",
+       PostedPage("2 - &lt;SCRIPT>alert(1)&lt;/SCRIPT>")},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=" + link, PostedPage(linkShown)},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=<b>Thanks</b><br><a+href=\"../index.htm\">"
+       "back</a>",
+       PostedPage("<b>Thanks</b><br><a href=\"../index.htm\">back</a>")},
+      {"BXRCHECKNAME=BOB<br/>&BNUSERID=x&invaliduserstr=<b+onclick=\"alert(1)\">Who?</b>",
+       kHeader + BeginPage("UNKNOWN REQUEST") + "&lt;b onclick=\"alert(1)\">Who?</b>" + kEndPage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Post("base=site1&" + c.body, {{"REMOTE_USER", "ann"}}).output, c.page) << c.body;
+  }
+  // The cannot-post message.
+  std::filesystem::remove_all(UpdateFolder());
+  Write("site1/BN_HTML_UPDATE", "not a folder");
+  const cgitest::Run run =
+      Post("base=site1&BNUSERID=bob&BNPASSWORD=right&cannotpoststr=<font+color=\"red\">No</font>" +
+           script);
+  EXPECT_TRUE(run.output.starts_with(kHeader + BeginPage("Posted") +
+                                     "<font color=\"red\">No</font>" + shown + " <font size=5>"))
+      << run.output;
 }
 
 TEST_F(FormpostTest, UnknownMethods) {

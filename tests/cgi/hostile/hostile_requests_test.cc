@@ -220,6 +220,30 @@ TEST_F(HostileRequests, ServerNamesThatHoldMarkup) {
   }
 }
 
+// formpost makes its update folder inside a site folder that is there, and nothing else: no
+// site name makes a folder of its own, at whatever level it points.
+TEST_F(HostileRequests, FormpostMakesNoSiteFolderForAnyName) {
+  const auto before = Snapshot(Work(), {});
+  for (const std::string& name : EscapingNames(Outside(), Beyond())) {
+    SCOPED_TRACE("base=" + name.substr(0, 120));
+    ExpectAnswered("formpost", Get("base=" + name + "&BNUSERID=u"));
+  }
+  for (const auto& [entry, content] : Snapshot(Work(), {})) {
+    if (before.contains(entry)) continue;
+    // New: only an update folder and what it holds, inside a folder that was there.
+    fs::path holder;
+    bool inUpdateFolder = false;
+    for (const fs::path& part : fs::path(entry)) {
+      if (part == "BN_HTML_UPDATE") {
+        inUpdateFolder = true;
+        break;
+      }
+      holder /= part;
+    }
+    EXPECT_TRUE(inUpdateFolder && (holder.empty() || before.contains(holder.string()))) << entry;
+  }
+}
+
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {
   // The HTML folder is work/html/; the canary page is ../../outside/canary.htm from there.
   std::vector<std::string> names;
