@@ -22,6 +22,11 @@ const payloads = [
   `<a href=" javascript:alert('ran-blank')">click me</a>`,
 ];
 
+// How the browser shows a payload whose markup was escaped: character references read as their
+// characters, and a lone "</a>" may stay markup (it opens nothing).
+const asText = (payload) => payload.replace(/<\/a>$/, '')
+  .replace(/&#x([0-9a-f]+);/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
+
 describe('hostile request text in the browser', { skip }, () => {
   let folder;
   let running;
@@ -47,7 +52,7 @@ describe('hostile request text in the browser', { skip }, () => {
   });
 
   // Opens the address, clicks whatever reads "click me", and checks that nothing ran and that
-  // `shown` is on the page as text. (A lone "</a>" may stay markup: it opens nothing.)
+  // `shown` is on the page as text.
   async function expectInert(target, shown) {
     ran.length = 0;
     await page.goto(`http://127.0.0.1:${running.port}${target}`);
@@ -67,7 +72,7 @@ describe('hostile request text in the browser', { skip }, () => {
     for (const payload of payloads) {
       const message = encodeURIComponent(payload);
       await expectInert('/cgi-bin/formpost?base=demo&BNUSERID=ALICE&BNPASSWORD=wrong' +
-        `&invaliduserstr=${message}`, `1 - ${payload.replace(/<\/a>$/, '')}`);
+        `&invaliduserstr=${message}`, `1 - ${asText(payload)}`);
     }
     await expectInert('/cgi-bin/formpost?base=demo&BNUSERID=ALICE&BNPASSWORD=wonderland' +
       `&formpostedstr=${encodeURIComponent(payloads[0])}`, payloads[0]);
