@@ -18,16 +18,7 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-// Admin tools are never CGI programs: started by a web server (GATEWAY_INTERFACE set), bnsite
-// does nothing. (The tools' shared refusal takes this place when it is there.)
-bool RefuseToRunAsCgiProgram() {
-  if (!platform::ProcessEnvironment().GetNarrow("GATEWAY_INTERFACE")) return false;
-  platform::WriteErrorText(u"bnsite: an administrator's tool, not a CGI program\n");
-  return true;
-}
-
 int Run() {
-  if (RefuseToRunAsCgiProgram()) return kUsage;
   const bnsite::ParsedCommand parsed = bnsite::ParseCommandLine(platform::Arguments());
   if (!parsed.command) {
     platform::WriteErrorText(u"bnsite: " + parsed.error + u"\n" + bnsite::kUsageText);

@@ -23,10 +23,8 @@ class BnsiteTest : public testing::Test {
  protected:
   fs::path Site() const { return root_.path() / "site1"; }
 
-  cgitest::Run Tool(std::vector<std::string> arguments,
-                    std::vector<std::pair<std::string, std::string>> environment = {}) const {
-    return cgitest::RunProgram(
-        {"bnsite", root_.path(), std::move(environment), {}, std::move(arguments)});
+  cgitest::Run Tool(std::vector<std::string> arguments) const {
+    return cgitest::RunProgram({"bnsite", root_.path(), {}, {}, std::move(arguments)});
   }
 
   // A site that checks clean: one allowed server, a password file with one user, an update
@@ -263,7 +261,7 @@ TEST_F(BnsiteTest, InitThenCheckIsCleanAndTheProgramsAgree) {
   EXPECT_TRUE(Has(after.output, "ok: Passwrd: 1 user; stored forms: 1 e2 text"));
 }
 
-TEST_F(BnsiteTest, UsageHelpVersionAndNoCgi) {
+TEST_F(BnsiteTest, UsageHelpAndVersion) {
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -290,13 +288,6 @@ TEST_F(BnsiteTest, UsageHelpVersionAndNoCgi) {
   }
   EXPECT_FALSE(fs::exists(Site()));
   EXPECT_TRUE(Tool({"--version"}).output.starts_with("bnsite "));
-
-  const cgitest::Run cgi =
-      Tool({"init", "site1", "--allow", "x"}, {{"GATEWAY_INTERFACE", "CGI/1.1"}});
-  EXPECT_EQ(cgi.status, 2);
-  EXPECT_EQ(cgi.output, "");
-  EXPECT_FALSE(cgi.errors.empty());
-  EXPECT_FALSE(fs::exists(Site()));
 }
 
 }  // namespace
