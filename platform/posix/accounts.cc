@@ -57,6 +57,15 @@ std::uint32_t BitsFor(const EntryStatus& entry, const Account& account) {
   return entry.mode & 7;
 }
 
+// The entry examined by `call` (lstat or stat).
+EntryStatus Examine(std::u16string_view path, int (*call)(const char*, struct stat*)) {
+  const std::string native = NativePath(path);
+  if (HoldsZero(native)) return Unnamed();
+  struct stat info {};
+  const int result = call(native.c_str(), &info);
+  return StatusOf(result, info);
+}
+
 }  // namespace
 
 std::optional<Account> FindAccount(std::u16string_view name) {
@@ -93,21 +102,9 @@ Account CurrentAccount() {
 
 bool MayChangeOwners() { return ::geteuid() == 0; }
 
-EntryStatus ExamineEntry(std::u16string_view path) {
-  const std::string native = NativePath(path);
-  if (HoldsZero(native)) return Unnamed();
-  struct stat info {};
-  const int result = ::lstat(native.c_str(), &info);
-  return StatusOf(result, info);
-}
+EntryStatus ExamineEntry(std::u16string_view path) { return Examine(path, ::lstat); }
 
-EntryStatus ExamineTarget(std::u16string_view path) {
-  const std::string native = NativePath(path);
-  if (HoldsZero(native)) return Unnamed();
-  struct stat info {};
-  const int result = ::stat(native.c_str(), &info);
-  return StatusOf(result, info);
-}
+EntryStatus ExamineTarget(std::u16string_view path) { return Examine(path, ::stat); }
 
 bool MayWrite(const EntryStatus& entry, const Account& account) {
   const std::uint32_t needed = entry.kind == EntryStatus::Kind::kFolder ? 3 : 2;
