@@ -8,8 +8,6 @@
 namespace formpost {
 namespace {
 
-bool missingFileRefuses = false;
-
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
 PasswordFileRead Classify(platform::FileRead read) {
@@ -40,9 +38,6 @@ PasswordFileAt ReadPasswordFileIn(std::u16string_view directory) {
   file.read = Classify(std::move(read));
   return file;
 }
-
-void SetMissingPasswordFileRefuses(bool refuses) { missingFileRefuses = refuses; }
-bool MissingPasswordFileRefuses() { return missingFileRefuses; }
 
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId) {
   std::u16string content = ReadUtf16Le(fileBytes);

@@ -14,10 +14,10 @@ namespace pageserve {
 std::u16string HtmlFolderFromFile(std::string_view fileBytes);
 
 // The "htmlpath" file of the site folder (any letter case), read whole.
-platform::FileRead ReadHtmlPathFile(std::u16string_view securityPath);
+platform::FileRead ReadHtmlPathFile(std::u16string_view siteDirectory);
 
 // The HTML folder named by the "htmlpath" file of the site folder; empty when the file is
 // missing or cannot be sized.
-std::u16string ReadHtmlFolder(std::u16string_view securityPath);
+std::u16string ReadHtmlFolder(std::u16string_view siteDirectory);
 
 }  // namespace pageserve

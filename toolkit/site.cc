@@ -99,8 +99,8 @@ std::u16string SiteDirectory(const CgiRequest& request) {
   return WorkingFolder() + base;
 }
 
-bool IsDebugEnabled(std::u16string_view folder) {
-  return platform::Exists(FixedNamePath(folder, u"debug"));
+bool IsDebugEnabled(std::u16string_view siteDirectory) {
+  return platform::Exists(FixedNamePath(siteDirectory, u"debug"));
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {
@@ -149,16 +149,18 @@ bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
 
 }  // namespace
 
-bool IsServerCertified(std::u16string_view folder) {
-  return CertifiedByAllowList(folder,
+bool IsServerCertified(std::u16string_view siteDirectory) {
+  return CertifiedByAllowList(siteDirectory,
                               [](std::string_view bytes) { return DecodeGuardFile(bytes); });
 }
 
-bool IsServerCertified(std::string_view folder) {
-  return CertifiedByAllowList(folder, NarrowAllowListText);
+bool IsServerCertified(std::string_view siteDirectory) {
+  return CertifiedByAllowList(siteDirectory, NarrowAllowListText);
 }
 
-GuardFileRead ReadAllowList(std::u16string_view folder) { return ReadAllowListOf(folder); }
+GuardFileRead ReadAllowList(std::u16string_view siteDirectory) {
+  return ReadAllowListOf(siteDirectory);
+}
 
 std::string NarrowAllowListText(std::string_view bytes) {
   // The text ends at the end of the file or at its first zero byte.
@@ -186,15 +188,16 @@ platform::FileRead ReadValidUsersAt(std::u16string_view folder, std::u16string& 
 
 }  // namespace
 
-GuardFileRead ReadValidUsersList(std::u16string_view folder) {
+GuardFileRead ReadValidUsersList(std::u16string_view siteDirectory) {
   std::u16string path;
-  platform::FileRead read = ReadValidUsersAt(folder, path);
+  platform::FileRead read = ReadValidUsersAt(siteDirectory, path);
   return Classify(std::move(read), std::move(path));
 }
 
-std::optional<std::u16string> IsValidUser(std::u16string_view login, std::u16string_view folder) {
+std::optional<std::u16string> IsValidUser(std::u16string_view login,
+                                          std::u16string_view siteDirectory) {
   std::u16string path;
-  platform::FileRead read = ReadValidUsersAt(folder, path);
+  platform::FileRead read = ReadValidUsersAt(siteDirectory, path);
   if (read.status == platform::FileRead::Status::kOpenFailed)
     read = ReadValidUsersAt(WorkingDirectoryText(), path);
   if (read.status == platform::FileRead::Status::kOpenFailed) {
