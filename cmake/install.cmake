@@ -5,8 +5,8 @@
 #
 # Layout below the prefix:
 #   lib/cgi-bin/formpost, pageserve, sitefind      the CGI programs (Debian's CGI folder for /usr)
-#   lib/cgi-bin/<tool>, bin/<tool>                 the administration tools, beside the programs so
-#                                                  they read the same formpost.ini; bin/ links there
+#   bin/<tool>                                     the administration tools: never in a CGI folder,
+#                                                  where a web server would run them for anyone
 #   share/doc/site-cgi/                            README.md, docs/*.md, docs/config/
 #   share/site-cgi/examples/site/                  the example site with its lay_out.sh
 
@@ -34,14 +34,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   foreach(tool IN LISTS site_cgi_tool_targets)
     get_target_property(type ${tool} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      # Beside the programs, so a tool reads the formpost.ini that formpost reads; the link in
-      # bin/ puts it on the path (the executable's folder is the link's target folder).
-      install(TARGETS ${tool} RUNTIME DESTINATION ${SITE_CGI_PROGRAM_DESTINATION})
-      install(CODE "
-        set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-        file(MAKE_DIRECTORY \"\${bin}\")
-        file(CREATE_LINK ../${SITE_CGI_PROGRAM_DESTINATION}/${tool} \"\${bin}/${tool}\" SYMBOLIC)
-        message(STATUS \"Linking: \${bin}/${tool}\")")
+      install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
 endif()

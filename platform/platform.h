@@ -42,6 +42,9 @@ bool IsNotFound(ErrorCode code);
 bool IsAlreadyExists(ErrorCode code);
 // The platform's "access denied" code (EACCES, 13; ERROR_ACCESS_DENIED, 5).
 ErrorCode AccessDeniedCode();
+// The platform's own text for the code ("Permission denied": strerror on POSIX, FormatMessageW
+// on Windows, without a closing period or line end); "error N" when it has none.
+std::u16string ErrorMessage(ErrorCode code);
 
 // ---------------------------------------------------------------------------------------------
 // Folder texts
@@ -178,6 +181,7 @@ class OpenFolder {
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.
 std::optional<std::string> ResolvePath(std::string_view path);
+std::optional<std::u16string> ResolvePath(std::u16string_view path);
 
 // Creates one folder (not its parents). Returns 0 when created, else the platform's error code
 // (IsAlreadyExists(code) when it was there already).
@@ -241,9 +245,14 @@ class Console {
   virtual void WriteOutput(std::string_view bytes) = 0;
 };
 
-// The running process's environment and console, or the test doubles put in their place.
+// The running process's environment and console, or the test doubles put in their place; while
+// a long-running program answers a request, that request's variables and streams.
 Environment& ProcessEnvironment();
 Console& ProcessConsole();
+
+// The environment the process was started with (or its test double), never a request's: what
+// the process itself is configured by, such as the settings file it reads.
+Environment& StartEnvironment();
 
 // Puts test doubles in place of the process's environment and console while it lives.
 class ScopedProcessDouble {
@@ -252,6 +261,21 @@ class ScopedProcessDouble {
   ~ScopedProcessDouble();
   ScopedProcessDouble(const ScopedProcessDouble&) = delete;
   ScopedProcessDouble& operator=(const ScopedProcessDouble&) = delete;
+
+ private:
+  Environment* previousEnvironment_;
+  Console* previousConsole_;
+};
+
+// Puts one request's variables and streams in place of the process's while it lives: how a
+// long-running program (the FastCGI mode) answers each request through the same interface as
+// a CGI run. StartEnvironment() stays the process's.
+class ScopedRequest {
+ public:
+  ScopedRequest(Environment& environment, Console& console);
+  ~ScopedRequest();
+  ScopedRequest(const ScopedRequest&) = delete;
+  ScopedRequest& operator=(const ScopedRequest&) = delete;
 
  private:
   Environment* previousEnvironment_;

@@ -15,20 +15,25 @@
 #include "sitefind/search_words.h"
 #include "sitefind/site_folder.h"
 #include "sitefind/sitefind_settings.h"
+#include "toolkit/fastcgi_server.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
+#include "toolkit/response_guard.h"
 #include "toolkit/site.h"
 #include "toolkit/text.h"
 
-int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  toolkit::NarrowCgiRequest request;
+namespace {
 
+void Run(toolkit::ResponseProgress& response) {
+  // The settings come first: they set the limits the request is read within. A request above
+  // them is answered as one without fields.
   const sitefind::SitefindSettingsRead settingsRead = sitefind::ReadSitefindSettings();
+  toolkit::NarrowCgiRequest request(settingsRead.settings ? settingsRead.settings->requestLimits
+                                                          : toolkit::RequestLimits{});
   if (!settingsRead.settings) {
     sitefind::WriteSettingsErrorPage(settingsRead.error);
-    return 0;
+    return;
   }
   const sitefind::SitefindSettings& settings = *settingsRead.settings;
 
@@ -38,15 +43,17 @@ int main(int argc, char** argv) {
   const std::string siteFolder = sitefind::ScriptSiteFolder(base);
   if (!toolkit::IsServerCertified(std::string_view(siteFolder))) {
     sitefind::WriteNotCertifiedPage();
-    return 0;
+    return;
   }
   if (request.DetectMethod() != toolkit::RequestMethod::Get) {
     sitefind::WriteUnknownRequestPage();
-    return 0;
+    return;
   }
 
   toolkit::narrow::WriteContentType();
+  response.HeaderWritten();
   toolkit::narrow::BeginHtmlPage("Search result");
+  response.PageBegun();
 
   // The dump shows the server's environment, so only a site that allows it gets it.
   if (settings.allowDebug && request.FindField("debug=")) sitefind::WriteEnvironmentDump();
@@ -82,5 +89,17 @@ int main(int argc, char** argv) {
   }
 
   toolkit::narrow::EndHtmlPage();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
+  // those the process starts with.
+  const sitefind::SitefindSettingsRead atStart = sitefind::ReadSitefindSettings();
+  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                                    : toolkit::RequestLimits{}.maxBytes;
+  return toolkit::fastcgi::RunCgiOrFastCgi(
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run); }, maxBodyBytes);
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <utility>
 
 #include "platform/platform.h"
@@ -66,9 +66,9 @@ inline std::intptr_t StoredHandle(HANDLE handle) { return reinterpret_cast<std::
 inline HANDLE FromStored(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 inline std::intptr_t NoStoredHandle() { return StoredHandle(INVALID_HANDLE_VALUE); }
 
-// The file or folder at the path (an 8-bit path; empty is the working directory) opened for its
-// attributes only, following links: for identifying and resolving it.
-FileHandle OpenForAttributes(std::string_view path);
+// The file or folder at the path (in the system's form; empty is the working directory) opened
+// for its attributes only, following links: for identifying and resolving it.
+FileHandle OpenForAttributes(std::wstring native);
 
 // The identity of an opened folder; empty optional when it cannot be read or is no folder.
 std::optional<FolderId> IdentifyOpened(HANDLE handle);

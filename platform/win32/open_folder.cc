@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/native_path.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ using win32::NoStoredHandle;
 using win32::StoredHandle;
 
 std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
-  win32::FileHandle folder = win32::OpenForAttributes(path);
+  win32::FileHandle folder = win32::OpenForAttributes(win32::NativePath(path));
   if (!folder.valid() || !win32::IdentifyOpened(folder.get())) return std::nullopt;
   return OpenFolder(StoredHandle(folder.Release()), std::string(path));
 }

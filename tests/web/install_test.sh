@@ -22,12 +22,13 @@ for program in formpost pageserve sitefind; do
   [ -x "$prefix/lib/cgi-bin/$program" ] || fail "lib/cgi-bin/$program is not executable"
 done
 
-# The tools stand beside the programs (they read the same formpost.ini); bin/ links to them.
+# The admin tools are in bin/ and nowhere in the CGI folder, where a web server would run them.
 for tool in bnpasswd bnforms; do
-  [ -x "$prefix/lib/cgi-bin/$tool" ] || fail "lib/cgi-bin/$tool is not installed"
-  [ "$(readlink -f "$prefix/bin/$tool")" = "$(readlink -f "$prefix/lib/cgi-bin/$tool")" ] ||
-    fail "bin/$tool does not lead to lib/cgi-bin/$tool"
+  [ -f "$prefix/bin/$tool" ] && [ ! -L "$prefix/bin/$tool" ] && [ -x "$prefix/bin/$tool" ] ||
+    fail "bin/$tool is not installed as a program"
 done
+stray=$(find "$prefix/lib" -name 'bn*')
+[ -z "$stray" ] || fail "admin tools in lib/: $stray"
 
 bash "$prefix/share/site-cgi/examples/site/lay_out.sh" "$prefix/lib/cgi-bin" "$work/site"
 page=$(cd "$work/site/cgi-bin" &&
@@ -42,6 +43,9 @@ tgz=$(ls "$work"/packages/*.tar.gz)
 deb_files=$(dpkg-deb -c "$deb")
 tgz_files=$(tar tzf "$tgz")
 grep -q ' ./usr/lib/cgi-bin/formpost$' <<<"$deb_files" || fail "the .deb lacks /usr/lib/cgi-bin/formpost"
+grep -q ' ./usr/bin/bnpasswd$' <<<"$deb_files" || fail "the .deb lacks /usr/bin/bnpasswd"
+! grep -q '/cgi-bin/bn' <<<"$deb_files$tgz_files" || fail "a package puts an admin tool into a CGI folder"
+grep -q '/bin/bnforms$' <<<"$tgz_files" || fail "the .tar.gz lacks bin/bnforms"
 dpkg-deb -f "$deb" Depends | grep -q libnettle8 || fail "the .deb does not depend on libnettle8"
 grep -q '/lib/cgi-bin/sitefind$' <<<"$tgz_files" || fail "the .tar.gz lacks lib/cgi-bin/sitefind"
 grep -q '/share/site-cgi/examples/site/htdocs/demo/index.htm$' <<<"$tgz_files" ||
