@@ -1,4 +1,4 @@
-// pageserve and sitefind as IIS runs them in FastCGI mode: on the pipe IIS hands over, each
+// The three programs as IIS runs them in FastCGI mode: on the pipe IIS hands over, each
 // answer byte for byte the program's CGI answer to the same request, for two requests on one
 // kept connection and a request on a later connection, whichever way the pipe was made.
 #include <gtest/gtest.h>
@@ -84,6 +84,15 @@ Program Pageserve() {
           "<option id=\"ADMIN\""};
 }
 
+// A post is written to the site's update folder; the answer says so only when it was.
+Program Formpost() {
+  const std::string fields = "base=site1&BNUSERID=bob&BNPASSWORD=pw&note=hello";
+  return {"formpost",
+          {{"site1/htmlpath", kHtmlPath}},
+          {{PostRequest(fields), fields}, {GetRequest(fields), ""}},
+          "<title>Posted</title>"};
+}
+
 Program Sitefind(const fs::path& work) {
   const std::string root = (work / "pages").string();
   return {"sitefind",
@@ -99,7 +108,7 @@ class IisPipe : public ::testing::TestWithParam<pipetest::PipeKind> {};
 
 TEST_P(IisPipe, AnswersAreTheCgiAnswersOnKeptAndLaterConnections) {
   WorkFolder folder;
-  for (const Program& program : {Pageserve(), Sitefind(folder.path())}) {
+  for (const Program& program : {Pageserve(), Formpost(), Sitefind(folder.path())}) {
     SCOPED_TRACE(program.name);
     for (const auto& [relative, bytes] : program.files) folder.Write(relative, bytes);
     const fs::path executable = pipetest::ProgramPath(program.name);
