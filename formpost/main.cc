@@ -74,7 +74,7 @@ bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages
 
 void Run(toolkit::ResponseProgress& response) {
   // Both ciphers are set up from the settings before the request is handled.
-  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  const auto settings = formpost::ReadFormpostSettings();
   std::optional<formpost::Passwords> passwords;
   if (settings.settings) passwords.emplace(*settings.settings);
 

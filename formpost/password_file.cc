@@ -10,24 +10,11 @@ namespace {
 
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
-PasswordFileRead ReadFrom(std::u16string_view folder) {
+platform::FileRead ReadFrom(std::u16string_view folder) {
   std::u16string prefix(folder);
   prefix.push_back(platform::kFolderSeparator);
-  platform::FileRead read =
-      platform::ReadWholeFileSharedWithWriters(toolkit::FixedNamePath(prefix, kPasswordFileName));
-  switch (read.status) {
-    case platform::FileRead::Status::kRead:
-      return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
-    case platform::FileRead::Status::kSizeUnknown:
-      return {PasswordFileRead::Status::kUnusable, {}};
-    case platform::FileRead::Status::kOpenFailed:
-      break;
-  }
-  // Only a file that is not there means "no password file" (which lets every poster in); one
-  // that is there but cannot be opened refuses, so a file the server may not read does not
-  // open the site.
-  if (!platform::IsNotFound(read.error)) return {PasswordFileRead::Status::kUnusable, {}};
-  return {PasswordFileRead::Status::kMissing, {}};
+  return platform::ReadWholeFileSharedWithWriters(
+      toolkit::FixedNamePath(prefix, kPasswordFileName));
 }
 
 }  // namespace
@@ -50,9 +37,9 @@ std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16st
   return stored;
 }
 
-PasswordFileRead ReadPasswordFile(std::u16string_view directory) {
-  PasswordFileRead read = ReadFrom(directory);
-  if (read.status != PasswordFileRead::Status::kMissing) return read;
+platform::FileRead ReadPasswordFile(std::u16string_view directory) {
+  platform::FileRead read = ReadFrom(directory);
+  if (read.status != platform::FileRead::Status::kNotFound) return read;
   return ReadFrom(toolkit::WorkingDirectoryText());
 }
 

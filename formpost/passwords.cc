@@ -79,15 +79,11 @@ struct StoredTexts {
 
 StoredTexts StoredTextsOfUser(std::u16string_view userId, std::u16string_view directory,
                               MissingPasswordFile rule) {
-  const PasswordFileRead file = ReadPasswordFile(directory);
-  switch (file.status) {
-    case PasswordFileRead::Status::kMissing:
-      return {rule == MissingPasswordFile::kAccepts, {}};
-    case PasswordFileRead::Status::kUnusable:
-      return {false, {}};
-    case PasswordFileRead::Status::kRead:
-      break;
+  const platform::FileRead file = ReadPasswordFile(directory);
+  if (file.status == platform::FileRead::Status::kNotFound) {
+    return {rule == MissingPasswordFile::kAccepts, {}};
   }
+  if (!file.ok()) return {false, {}};
   return {std::nullopt, StoredTextsOf(file.bytes, userId)};
 }
 

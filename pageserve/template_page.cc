@@ -37,10 +37,12 @@ void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlD
   }
   const platform::FileRead file = platform::ReadWholeFile(PathOf(fileName_));
   switch (file.status) {
+    case platform::FileRead::Status::kNotFound:
     case platform::FileRead::Status::kOpenFailed:
       WriteOpenFailure(file.error);
       return;
     case platform::FileRead::Status::kSizeUnknown:
+    case platform::FileRead::Status::kTooLarge:
       toolkit::PrintUtf8(u"Unable to open file:%s", toolkit::ScriptEscape(fileName_));
       return;
     case platform::FileRead::Status::kRead:

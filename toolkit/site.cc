@@ -14,9 +14,7 @@ enum class GuardFile { kRead, kMissing, kUnreadable };
 
 GuardFile Classify(const platform::FileRead& read) {
   if (read.ok()) return GuardFile::kRead;
-  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
-    return GuardFile::kMissing;
-  }
+  if (read.status == platform::FileRead::Status::kNotFound) return GuardFile::kMissing;
   return GuardFile::kUnreadable;
 }
 
@@ -141,11 +139,11 @@ std::optional<std::u16string> IsValidUser(std::u16string_view login,
   constexpr std::u16string_view kListName = u"validusers.txt";
   platform::FileRead read =
       platform::ReadWholeFileSharedWithWriters(GuardFilePath(siteDirectory, kListName));
-  if (read.status == platform::FileRead::Status::kOpenFailed) {
+  if (read.notOpened()) {
     read = platform::ReadWholeFileSharedWithWriters(
         GuardFilePath(std::u16string_view(WorkingDirectoryText()), kListName));
   }
-  if (read.status == platform::FileRead::Status::kOpenFailed) return key;
+  if (read.notOpened()) return key;
   if (!read.ok()) return std::nullopt;
 
   // Positions in the upper-cased text T are positions in the unchanged copy O, since the full

@@ -56,7 +56,7 @@ class SettingsFiles : public ::testing::Test {
 };
 
 TEST(FormpostSettings, DefaultsWhenTheFileSetsNothing) {
-  const FormpostSettingsRead read = ResolveSettings({});
+  const toolkit::SettingsRead<formpost::FormpostSettings> read = ResolveSettings({});
   ASSERT_TRUE(read.settings);
   EXPECT_EQ(read.settings->cipherKeyText, "Harbor Tinsel Quartz Plumes");
   EXPECT_EQ(read.settings->legacyPassphrase, "Brennicor");
@@ -95,7 +95,8 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
       {"MaxFields", "-1", "MaxFields"},
   };
   for (const Case& c : cases) {
-    const FormpostSettingsRead read = ResolveSettings(FileSetting(c.key, c.value));
+    const toolkit::SettingsRead<formpost::FormpostSettings> read =
+        ResolveSettings(FileSetting(c.key, c.value));
     EXPECT_EQ(read.settings.has_value(), c.error.empty()) << c.key << "=" << c.value;
     EXPECT_EQ(read.error, c.error) << c.key << "=" << c.value;
   }
@@ -112,13 +113,13 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
 TEST_F(SettingsFiles, TablesFileMustHoldExactly1042Words) {
   CipherTables custom = PublishedTables();
   custom.s[2][7] ^= 1;
-  const FormpostSettingsRead good =
+  const toolkit::SettingsRead<formpost::FormpostSettings> good =
       ResolveSettings(FileSetting("CipherTables", Write("good.txt", TablesText(custom, 1042))));
   ASSERT_TRUE(good.settings);
   EXPECT_EQ(good.settings->tables, custom);
 
   for (const std::size_t words : {1041u, 1043u}) {
-    const FormpostSettingsRead bad =
+    const toolkit::SettingsRead<formpost::FormpostSettings> bad =
         ResolveSettings(FileSetting("CipherTables", Write("bad.txt", TablesText(custom, words))));
     EXPECT_FALSE(bad.settings);
     EXPECT_EQ(bad.error, "CipherTables");
@@ -171,7 +172,7 @@ TEST_F(SettingsFiles, TheFileNamedByTheEnvironmentIsRead) {
       Write("formpost.ini",
             "# site settings\r\nCipherKeyText=Custom key text\r\n\r\n"
             "; hash\nHashSuffix=QZ\nPasswordHashOffset=0x30\n");
-  FormpostSettingsRead read = ReadFormpostSettings();
+  toolkit::SettingsRead<formpost::FormpostSettings> read = ReadFormpostSettings();
   ASSERT_TRUE(read.settings) << read.error;
   EXPECT_EQ(read.settings->cipherKeyText, "Custom key text");
   EXPECT_EQ(read.settings->hashSuffix, u"QZ");
