@@ -24,6 +24,8 @@
 
 namespace {
 
+// Kept as is: the site folder text already ends in a separator and one more is put before the
+// name, so the text shows two in a row (".../site1//BN_HTML_UPDATE").
 std::u16string UpdateFolder(const std::u16string& siteDirectory) {
   return toolkit::FixedNamePath(siteDirectory + platform::kFolderSeparator, u"BN_HTML_UPDATE");
 }
@@ -49,6 +51,7 @@ bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messa
         return false;
     }
   } catch (...) {
+    // Kept as is: "2 - " marks a failure while writing, "1 - " a refused poster.
     toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
   }
   return false;
@@ -62,6 +65,7 @@ bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages
     case formpost::PostVerdict::kAccepted:
       return WriteAcceptedPost(request, messages, updateFolder, decision.post, passwords);
     case formpost::PostVerdict::kRefused:
+      // Kept as is: the number tells a refused poster ("1 - ") from a failure ("2 - ").
       toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
       return false;
     case formpost::PostVerdict::kNotOnNameList:

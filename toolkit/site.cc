@@ -18,8 +18,8 @@ GuardFile Classify(const platform::FileRead& read) {
   return GuardFile::kUnreadable;
 }
 
-// The guard file `name` of the folder: the folder text, one separator (so a folder that ends
-// in one gets it doubled) and the name as the folder holds it.
+// The guard file `name` of the folder: the folder text, one separator and the name as the
+// folder holds it. Kept as is: a folder text that ends in a separator gets it doubled.
 template <class Char>
 std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
                                       std::basic_string_view<Char> name) {
