@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
   // those the process starts with. The check mode is a command-line start only: a responder's
   // arguments are never check-mode words.
-  const formpost::FormpostSettingsRead atStart = formpost::ReadFormpostSettings();
+  const auto atStart = formpost::ReadFormpostSettings();
   const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
                                                     : toolkit::RequestLimits{}.maxBytes;
   return toolkit::fastcgi::RunCgiOrFastCgi(
