@@ -8,7 +8,7 @@
 #include "formpost/accept_post.h"
 #include "formpost/check_mode.h"
 #include "formpost/filler.h"
-#include "formpost/messages.h"
+#include "formpost/message_markup.h"
 #include "formpost/pages.h"
 #include "formpost/passwords.h"
 #include "formpost/posted_form.h"
@@ -25,6 +25,29 @@
 
 namespace {
 
+// The three message texts of the answer page. A form may send its own (HTML, which keeps its
+// formatting but never its scripts); each has a built-in default.
+struct Messages {
+  std::u16string invalidUser;  // the poster is refused
+  std::u16string formPosted;   // the posted-form file is written
+  std::u16string cannotPost;   // the posted-form file cannot be written
+};
+
+std::u16string MessageOf(const toolkit::CgiRequest& request, std::u16string_view field,
+                         std::u16string_view defaultText) {
+  const std::optional<std::u16string> sent = request.FindField(field);
+  return sent ? formpost::KeepFormattingOnly(*sent) : std::u16string(defaultText);
+}
+
+Messages ReadMessages(const toolkit::CgiRequest& request) {
+  return {
+      MessageOf(request, u"invaliduserstr=", u"<font size=5>Invalid User id/Password !</font>"),
+      MessageOf(request, u"formpostedstr=", u"<font size=5>Form posted !</font>"),
+      MessageOf(request, u"cannotpoststr=",
+                u"<font size=5>Can't post form - contact your web master !</font>"),
+  };
+}
+
 // Kept as is: the site folder text already ends in a separator and one more is put before the
 // name, so the text shows two in a row (".../site1//BN_HTML_UPDATE").
 std::u16string UpdateFolder(const std::u16string& siteDirectory) {
@@ -33,7 +56,7 @@ std::u16string UpdateFolder(const std::u16string& siteDirectory) {
 
 // Writes the posted-form file of an accepted post; true once it is complete. Every failure is
 // answered on the page.
-bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+bool WriteAcceptedPost(const toolkit::CgiRequest& request, const Messages& messages,
                        const std::u16string& updateFolder, const formpost::AcceptedPost& post,
                        const formpost::Passwords& passwords) {
   try {
@@ -59,7 +82,7 @@ bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messa
 }
 
 // Answers the decision on the "Posted" page; true once the posted-form file is complete.
-bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+bool AnswerDecision(const toolkit::CgiRequest& request, const Messages& messages,
                     const std::u16string& updateFolder, const formpost::PostDecision& decision,
                     const formpost::Passwords& passwords) {
   switch (decision.verdict) {
@@ -98,7 +121,7 @@ void Run(toolkit::ResponseProgress& response) {
 
   // A request above the limits holds no fields, so the message is the default one; nothing is
   // looked at or written on disk.
-  const formpost::Messages messages = formpost::ReadMessages(request);
+  const Messages messages = ReadMessages(request);
   if (request.overLimit() && !checkMode) {
     formpost::WriteCannotPostPage(messages.cannotPost);
     return;
