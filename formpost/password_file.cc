@@ -10,14 +10,29 @@ namespace {
 
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
-platform::FileRead ReadFrom(std::u16string_view folder) {
-  std::u16string prefix(folder);
-  prefix.push_back(platform::kFolderSeparator);
-  return platform::ReadWholeFileSharedWithWriters(
-      toolkit::FixedNamePath(prefix, kPasswordFileName));
+// Only a file that is not there means "no password file" (which lets every poster in); one that
+// is there but cannot be opened or read refuses, so a file the server may not read does not open
+// the site.
+PasswordFileRead Classify(platform::FileRead read) {
+  if (read.ok()) return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
+  if (read.status == platform::FileRead::Status::kNotFound) {
+    return {PasswordFileRead::Status::kMissing, {}};
+  }
+  return {PasswordFileRead::Status::kUnusable, {}};
 }
 
 }  // namespace
+
+PasswordFileAt ReadPasswordFileIn(std::u16string_view directory) {
+  std::u16string prefix(directory);
+  prefix.push_back(platform::kFolderSeparator);
+  PasswordFileAt file;
+  file.path = toolkit::FixedNamePath(prefix, kPasswordFileName);
+  platform::FileRead read = platform::ReadWholeFileSharedWithWriters(file.path);
+  file.error = read.error;
+  file.read = Classify(std::move(read));
+  return file;
+}
 
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId) {
   std::u16string content = ReadUtf16Le(fileBytes);
@@ -37,10 +52,10 @@ std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16st
   return stored;
 }
 
-platform::FileRead ReadPasswordFile(std::u16string_view directory) {
-  platform::FileRead read = ReadFrom(directory);
-  if (read.status != platform::FileRead::Status::kNotFound) return read;
-  return ReadFrom(toolkit::WorkingDirectoryText());
+PasswordFileRead ReadPasswordFile(std::u16string_view directory) {
+  PasswordFileRead read = ReadPasswordFileIn(directory).read;
+  if (read.status != PasswordFileRead::Status::kMissing) return read;
+  return ReadPasswordFileIn(toolkit::WorkingDirectoryText()).read;
 }
 
 }  // namespace formpost

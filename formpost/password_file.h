@@ -1,11 +1,10 @@
 // The password file "Passwrd": UTF-16LE lines of a user id, a tab and a stored password text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace formpost {
 
@@ -14,10 +13,23 @@ namespace formpost {
 // the line end; only lines that begin with the whole user id and a tab count.
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId);
 
-// Reads "Passwrd" from the directory (a separator is put after it), else, when it is not found
-// there, from the working directory. Only a file that is not found in either means "no password
-// file"; one that is there but cannot be read refuses every poster, so a file the server may
-// not read does not open the site.
-platform::FileRead ReadPasswordFile(std::u16string_view directory);
+// What reading the password file gave.
+struct PasswordFileRead {
+  enum class Status { kRead, kMissing, kUnusable };  // unusable: there, but not readable or sized
+  Status status = Status::kMissing;
+  std::string bytes;
+};
+
+// Reads "Passwrd" from the directory (a separator is put after it), else from the working
+// directory.
+PasswordFileRead ReadPasswordFile(std::u16string_view directory);
+
+// Reads "Passwrd" (any letter case) from the directory only; `path` is the file looked at.
+struct PasswordFileAt {
+  PasswordFileRead read;
+  std::u16string path;
+  std::uint32_t error = 0;  // the platform's code when it is not read
+};
+PasswordFileAt ReadPasswordFileIn(std::u16string_view directory);
 
 }  // namespace formpost
