@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "sitefind/page_matcher.h"
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
 // Pages of very different sizes, so that later pages are often finished before earlier ones;
 // every third one is no hit, and a few cannot be read.
-std::vector<std::string> MakePages(const TempTree& tree, int count) {
+std::vector<std::string> MakePages(const ScratchFolder& tree, int count) {
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {
     const std::string number = std::to_string(i);
@@ -26,8 +26,8 @@ std::vector<std::string> MakePages(const TempTree& tree, int count) {
     page.append(i % 7 == 0 ? 300000 : 10, 'x');
     page += i % 3 == 0 ? "dog" : "cat";
     const std::string name = "p" + number + ".htm";
-    if (i % 50 != 49) tree.File(name, page);
-    paths.push_back(tree.Root() + name);
+    if (i % 50 != 49) tree.Write(name, page);
+    paths.push_back(tree.NarrowFolderText() + name);
   }
   return paths;
 }
@@ -65,7 +65,7 @@ BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQue
 }
 
 TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
-  TempTree tree;
+  ScratchFolder tree;
   // More pages than the queue holds, so the offering thread also matches batches itself.
   const int count =
       static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kMostBatches) + 77;
@@ -84,7 +84,7 @@ TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
 }
 
 TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
-  TempTree tree;
+  ScratchFolder tree;
   const std::vector<std::string> paths =
       MakePages(tree, static_cast<int>(BatchedMatcher::kBatchPages) - 1);
   const std::vector<std::string> words{"CAT"};
@@ -95,7 +95,7 @@ TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
 }
 
 TEST(BatchedMatcher, StopsCleanlyWithoutFinishing) {
-  TempTree tree;
+  ScratchFolder tree;
   const std::vector<std::string> paths = MakePages(tree, 600);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");

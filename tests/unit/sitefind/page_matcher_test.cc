@@ -8,24 +8,24 @@
 #include <vector>
 
 #include "sitefind/text_windows.h"
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 
-std::optional<PageFacts> MatchOne(const TempTree& tree, const std::string& name,
+std::optional<PageFacts> MatchOne(const ScratchFolder& tree, const std::string& name,
                                   const std::vector<std::string>& words,
                                   const std::string& mode = "or") {
   const SearchQuery query(words, mode);
-  return PageMatcher(query).MatchFile(platform::FileReader::Open(tree.Root() + name));
+  return PageMatcher(query).MatchFile(platform::FileReader::Open(tree.NarrowFolderText() + name));
 }
 
 TEST(PageMatcher, TextEndsAtTheFirstZeroByte) {
-  TempTree tree;
-  tree.File("late.htm", std::string("<h>nothing\0 cat", 15));
-  tree.File("early.htm", std::string("<h>cat\0 dog", 11));
+  ScratchFolder tree;
+  tree.Write("late.htm", std::string("<h>nothing\0 cat", 15));
+  tree.Write("early.htm", std::string("<h>cat\0 dog", 11));
   EXPECT_FALSE(MatchOne(tree, "late.htm", {"CAT"}));
   EXPECT_TRUE(MatchOne(tree, "early.htm", {"CAT"}));
   EXPECT_FALSE(MatchOne(tree, "early.htm", {"DOG"}));
@@ -33,11 +33,11 @@ TEST(PageMatcher, TextEndsAtTheFirstZeroByte) {
 }
 
 TEST(PageMatcher, FoldsOnlyTheListedLatin1Letters) {
-  TempTree tree;
-  tree.File("small.htm", "caf\xE9");
-  tree.File("capital.htm", "CAF\xC9");
-  tree.File("cedilla.htm", "gar\xE7on");
-  tree.File("capital-cedilla.htm", "GAR\xC7ON");
+  ScratchFolder tree;
+  tree.Write("small.htm", "caf\xE9");
+  tree.Write("capital.htm", "CAF\xC9");
+  tree.Write("cedilla.htm", "gar\xE7on");
+  tree.Write("capital-cedilla.htm", "GAR\xC7ON");
   EXPECT_TRUE(MatchOne(tree, "small.htm", {"CAF\xC9"}));
   EXPECT_TRUE(MatchOne(tree, "capital.htm", {"CAF\xC9"}));
   EXPECT_TRUE(MatchOne(tree, "cedilla.htm", {"GAR\xE7ON"}));
@@ -87,28 +87,29 @@ TEST(PageMatcher, ReadsALargePageWindowByWindow) {
        std::nullopt},
       {page(read + 100, "cat", 2 * read), {"CAT", "DOG"}, "and", std::nullopt},
   };
-  TempTree tree;
+  ScratchFolder tree;
   for (const Case& c : cases) {
-    tree.File("big.htm", c.bytes);
+    tree.Write("big.htm", c.bytes);
     EXPECT_EQ(MatchOne(tree, "big.htm", c.words, c.mode), c.facts)
         << c.bytes.size() << " bytes, " << c.words.size() << " words " << c.mode;
   }
 }
 
 TEST(PageMatcher, ReusedBufferLeavesNothingOfThePagesBefore) {
-  TempTree tree;
-  tree.File("long.htm",
-            "<h><title>A long title</title><meta name=\"description\" content=\"d\">cat" +
-                std::string(TextWindows::kReadSize, 'x'));
-  tree.File("short.htm", "<h>cat");
-  tree.File("diagram.htm", "<h><title>Diagram</title>content_is_a_brennicor_diagram cat");
+  ScratchFolder tree;
+  tree.Write("long.htm",
+             "<h><title>A long title</title><meta name=\"description\" content=\"d\">cat" +
+                 std::string(TextWindows::kReadSize, 'x'));
+  tree.Write("short.htm", "<h>cat");
+  tree.Write("diagram.htm", "<h><title>Diagram</title>content_is_a_brennicor_diagram cat");
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   PageMatcher matcher(query);
-  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "long.htm")),
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.NarrowFolderText() + "long.htm")),
             (PageFacts{false, "A long title", "D"}));
-  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "short.htm")), PageFacts{});
-  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.Root() + "diagram.htm")),
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.NarrowFolderText() + "short.htm")),
+            PageFacts{});
+  EXPECT_EQ(matcher.MatchFile(platform::FileReader::Open(tree.NarrowFolderText() + "diagram.htm")),
             (PageFacts{true, "Diagram", {}}));
 }
 
