@@ -10,6 +10,13 @@
 #include "sitefind/walk.h"
 
 namespace sitefind {
+namespace {
+
+// Threads that list folders ahead of a walk that offers pages to matching threads. Listing is
+// mostly waiting on the file system, so a few keep ahead of many matchers.
+constexpr unsigned kListingThreads = 2;
+
+}  // namespace
 
 unsigned MatchingThreads(unsigned setting) {
   if (setting != 0) return setting;
@@ -21,7 +28,7 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   HitReport report(context);
   if (mostThreads <= 1) {
     PageMatcher matcher(query);
-    WalkFolder(context.root, SearchExtensions(), [&](const WalkedPage& page) {
+    WalkFolder(context.root, SearchExtensions(), 0, [&](const WalkedPage& page) {
       if (const auto facts = matcher.MatchFile(page.Open())) {
         report.Add(page.path, *facts);
         report.Write();  // before the next page is read
@@ -35,7 +42,9 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
     }
     report.Write();  // the lines of the pages finished together, at once
   });
-  WalkFolder(context.root, SearchExtensions(),
+  // The walk offers the pages in their order on this thread; the folders are listed ahead of it
+  // on threads of their own, so it keeps up with the matching threads.
+  WalkFolder(context.root, SearchExtensions(), std::min(mostThreads, kListingThreads),
              [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
   matcher.Finish();
   return report.hitCount();
