@@ -48,22 +48,20 @@ std::shared_ptr<FolderLister::Ticket> FolderLister::Ask(std::string path) {
 }
 
 ListedFolder FolderLister::Take(const std::shared_ptr<Ticket>& ticket) {
-  bool listHere = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     --ahead_;
-    if (ticket->state_ == Ticket::State::kWaiting) {
-      // Not taken by a thread: listed here rather than waited for.
-      std::erase(untaken_, ticket);
-      ticket->state_ = Ticket::State::kListing;
-      listHere = true;
-    } else {
-      listed_.wait(lock, [&ticket] { return ticket->state_ == Ticket::State::kListed; });
+    if (ticket->state_ == Ticket::State::kListed) {
+      if (ticket->failure_) std::rethrow_exception(ticket->failure_);
+      return std::move(ticket->listed_);
     }
+    // Not listed yet: listed here rather than waited for. On a loaded machine a wait for
+    // another thread costs the walk its turn on the processor, which is dearer than one
+    // listing done twice; the thread's listing, if it took the folder, is dropped.
+    if (ticket->state_ == Ticket::State::kWaiting) std::erase(untaken_, ticket);
+    ticket->state_ = Ticket::State::kDropped;
   }
-  if (listHere) return ListedFolder::Of(ticket->path_);
-  if (ticket->failure_) std::rethrow_exception(ticket->failure_);
-  return std::move(ticket->listed_);
+  return ListedFolder::Of(ticket->path_);
 }
 
 void FolderLister::ListFolders() {
@@ -83,10 +81,10 @@ void FolderLister::ListFolders() {
       failure = std::current_exception();
     }
     lock.lock();
+    if (ticket->state_ == Ticket::State::kDropped) continue;  // listed by the walk itself
     ticket->listed_ = std::move(listed);
     ticket->failure_ = failure;
     ticket->state_ = Ticket::State::kListed;
-    listed_.notify_all();
   }
 }
 

@@ -45,8 +45,8 @@ class FolderLister {
 
   // Asks for the folder at `path` to be listed ahead; nothing when kMostAhead are waiting.
   std::shared_ptr<Ticket> Ask(std::string path);
-  // The listing asked for: lists it on this thread when no thread has taken it yet, else waits
-  // for it. An exception thrown while listing it (out of memory) comes out here.
+  // The listing asked for when a thread has finished it, else the folder listed on this thread
+  // (never a wait). An exception thrown while listing it (out of memory) comes out here.
   ListedFolder Take(const std::shared_ptr<Ticket>& ticket);
 
  private:
@@ -55,7 +55,6 @@ class FolderLister {
   const unsigned mostThreads_;
   std::mutex mutex_;
   std::condition_variable asked_;   // a lister thread waits for a folder or the stop
-  std::condition_variable listed_;  // the walk waits for the folder it takes
   std::deque<std::shared_ptr<Ticket>> untaken_;
   std::size_t ahead_ = 0;  // tickets asked for and not yet taken by the walk
   bool stopping_ = false;
@@ -68,7 +67,7 @@ class FolderLister::Ticket {
 
  private:
   friend class FolderLister;
-  enum class State { kWaiting, kListing, kListed };
+  enum class State { kWaiting, kListing, kListed, kDropped };
 
   std::string path_;
   State state_ = State::kWaiting;
