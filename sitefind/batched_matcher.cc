@@ -6,8 +6,12 @@
 
 namespace sitefind {
 
-BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch)
-    : query_(query), mostThreads_(mostThreads), onBatch_(std::move(onBatch)) {
+BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
+                               MatchedHook onMatched)
+    : query_(query),
+      mostThreads_(mostThreads),
+      onBatch_(std::move(onBatch)),
+      onMatched_(std::move(onMatched)) {
   filling_.pages.reserve(kBatchPages);
 }
 
@@ -130,12 +134,13 @@ void BatchedMatcher::MatchBatches() {
   }
 }
 
-void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) {
+void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) const {
   try {
     queued.batch.hits.reserve(queued.batch.pages.size());
     for (const WalkedPage& page : queued.batch.pages) {
       queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
     }
+    if (onMatched_) onMatched_(queued.batch);
   } catch (...) {
     queued.failure = std::current_exception();
   }

@@ -26,12 +26,15 @@ namespace sitefind {
 
 class BatchedMatcher {
  public:
-  // Pages offered together, and for each the facts of a hit or nothing.
+  // Pages offered together, for each the facts of a hit or nothing, and what the matched hook
+  // made of them.
   struct Batch {
     std::vector<WalkedPage> pages;
     std::vector<std::optional<PageFacts>> hits;
+    std::string text;
   };
   using BatchSink = std::function<void(const Batch& batch)>;
+  using MatchedHook = std::function<void(Batch& batch)>;
 
   // Pages in one batch, and batches offered and not yet handed back, at most. A batch of
   // typical pages is about a megabyte of page text; the queue costs only the paths.
@@ -39,8 +42,11 @@ class BatchedMatcher {
   static constexpr std::size_t kMostBatches = 64;
 
   // Starts no thread yet; at most `mostThreads` are started beside the offering thread.
-  // `onBatch` is called on the offering thread only, in offering order.
-  BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch);
+  // `onBatch` is called on the offering thread only, in offering order; `onMatched`, when
+  // given, on the thread that matched the batch, as soon as it is matched (so work that does
+  // not depend on the order is spread over the threads).
+  BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
+                 MatchedHook onMatched = {});
   // Stops the threads once they have matched the batches they took; batches not yet handed
   // back are dropped.
   ~BatchedMatcher();
@@ -73,11 +79,12 @@ class BatchedMatcher {
   // Matches the next untaken batch on this thread; false when every batch is taken.
   bool MatchOneHere();
   void MatchBatches();
-  static void Match(PageMatcher& matcher, Queued& queued);
+  void Match(PageMatcher& matcher, Queued& queued) const;
 
   const SearchQuery& query_;
   const unsigned mostThreads_;
   BatchSink onBatch_;
+  MatchedHook onMatched_;
   // Only the offering thread touches these.
   Batch filling_;
   std::optional<PageMatcher> ownMatcher_;

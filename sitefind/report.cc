@@ -52,6 +52,11 @@ void HitReport::Add(std::string_view path, const PageFacts& facts) {
   ++hitCount_;
 }
 
+void HitReport::AddLines(std::string_view lines, std::int32_t count) {
+  lines_ += lines;
+  hitCount_ += count;
+}
+
 void HitReport::Write() {
   if (lines_.empty()) return;
   toolkit::WriteText(lines_);

@@ -31,6 +31,8 @@ class HitReport {
   explicit HitReport(const SearchContext& context) : context_(context) {}
 
   void Add(std::string_view path, const PageFacts& facts);
+  // Adds `count` hit lines made with FormatHitLine beforehand.
+  void AddLines(std::string_view lines, std::int32_t count);
   // Writes the lines added since the last write.
   void Write();
 

@@ -36,12 +36,20 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
     });
     return report.hitCount();
   }
-  BatchedMatcher matcher(query, mostThreads, [&report](const BatchedMatcher::Batch& batch) {
-    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
-      if (batch.hits[i]) report.Add(batch.pages[i].path, *batch.hits[i]);
-    }
-    report.Write();  // the lines of the pages finished together, at once
-  });
+  // The hit lines are made on the matching threads and written here, in the walk's order.
+  BatchedMatcher matcher(
+      query, mostThreads,
+      [&report](const BatchedMatcher::Batch& batch) {
+        report.AddLines(batch.text, static_cast<std::int32_t>(std::count_if(
+                                        batch.hits.begin(), batch.hits.end(),
+                                        [](const auto& hit) { return hit.has_value(); })));
+        report.Write();  // the lines of the pages finished together, at once
+      },
+      [&context](BatchedMatcher::Batch& batch) {
+        for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+          if (batch.hits[i]) batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
+        }
+      });
   // The walk offers the pages in their order on this thread; the folders are listed ahead of it
   // on threads of their own, so it keeps up with the matching threads.
   WalkFolder(context.root, SearchExtensions(), std::min(mostThreads, kListingThreads),

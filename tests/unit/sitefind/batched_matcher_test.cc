@@ -45,19 +45,35 @@ Lines MatchedAlone(const std::vector<std::string>& paths, const SearchQuery& que
 
 struct BatchRun {
   Lines lines;
+  std::string matchedText;  // what the matched hook made, in the order the batches came back
   std::size_t threads = 0;
 };
+
+// Each hit's title on a line, as the matched hook of a run writes it.
+std::string TitleLines(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line.second + "\n";
+  return text;
+}
 
 BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQuery& query,
                           unsigned mostThreads) {
   BatchRun run;
-  BatchedMatcher matcher(query, mostThreads, [&run](const BatchedMatcher::Batch& batch) {
-    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
-      if (batch.hits[i]) {
-        run.lines.emplace_back(batch.pages[i].path, batch.hits[i]->title.value_or(""));
-      }
-    }
-  });
+  BatchedMatcher matcher(
+      query, mostThreads,
+      [&run](const BatchedMatcher::Batch& batch) {
+        for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+          if (batch.hits[i]) {
+            run.lines.emplace_back(batch.pages[i].path, batch.hits[i]->title.value_or(""));
+          }
+        }
+        run.matchedText += batch.text;
+      },
+      [](BatchedMatcher::Batch& batch) {
+        for (const auto& hit : batch.hits) {
+          if (hit) batch.text += hit->title.value_or("") + "\n";
+        }
+      });
   for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
   matcher.Finish();
   run.threads = matcher.threadsStarted();
@@ -79,6 +95,7 @@ TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
   for (const unsigned mostThreads : {0u, 1u, 3u, 8u}) {
     const BatchRun run = MatchedInBatches(paths, query, mostThreads);
     EXPECT_EQ(run.lines, expected) << "at most " << mostThreads << " threads";
+    EXPECT_EQ(run.matchedText, TitleLines(expected)) << "at most " << mostThreads << " threads";
     EXPECT_LE(run.threads, mostThreads);
   }
 }
