@@ -87,7 +87,9 @@ summary=$(dpkg-deb -f "$deb" Description | head -1)
 [ "${#summary}" -lt 80 ] || fail "the summary has ${#summary} characters"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "the .deb has no long description"
 dpkg-deb -x "$deb" "$work/deb"
-file "$work/deb/usr/lib/cgi-bin/site-cgi/formpost" | grep -q ', stripped' || fail "the programs are not stripped"
+for binary in "$work"/deb/usr/lib/cgi-bin/site-cgi/* "$work"/deb/usr/bin/*; do
+  ! readelf -S "$binary" | grep -q '\.symtab' || fail "${binary#"$work/deb"} is not stripped"
+done
 grep -q '/lib/cgi-bin/site-cgi/sitefind$' <<<"$tgz_files" || fail "the .tar.gz lacks lib/cgi-bin/site-cgi/sitefind"
 grep -q '/share/doc/site-cgi/examples/site/htdocs/demo/index.htm$' <<<"$tgz_files" ||
   fail "the .tar.gz lacks the example site"

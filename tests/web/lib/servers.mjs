@@ -77,7 +77,7 @@ export const servers = [
       const wrapper = startGroup('env', ['-i', findTool('fcgiwrap'), '-s', `unix:${runDir}/fcgiwrap.sock`],
         { log: path.join(runDir, 'fcgiwrap-out.log'), uid: runIds.uid, gid: runIds.gid });
       for (let i = 0; i < 50 && !fs.existsSync(path.join(runDir, 'fcgiwrap.sock')); i++) await sleep(100);
-      const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, 'nginx.conf')],
+      const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-g', 'daemon off;', '-p', runDir, '-c', path.join(runDir, 'nginx.conf')],
         { log: path.join(runDir, 'nginx-out.log') });
       return started('nginx', [server, wrapper], port, runDir);
     },
