@@ -47,6 +47,9 @@ if(WIN32)
           DESTINATION docs/config)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
+  # The package holds the programs only: cpack need not build the tests (their discovery runs
+  # each test executable under Wine), so installing does not depend on building everything.
+  set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
   include(CPack)
   return()
 endif()
