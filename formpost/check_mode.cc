@@ -20,8 +20,12 @@ bool StoredTextMatches(const std::u16string& stored, const std::u16string& passw
 
 }  // namespace
 
-bool IsCheckModeStart(const std::vector<std::u16string>& arguments) {
-  return arguments.size() == 4;
+bool IsCheckModeStart(const std::vector<std::u16string>& arguments,
+                      const platform::Environment& environment) {
+  if (arguments.size() != 4) return false;
+  if (!environment.GetWide("REQUEST_METHOD")) return true;
+  const std::optional<std::u16string> query = environment.GetWide("QUERY_STRING");
+  return !query || query->find(u'=') != std::u16string::npos;
 }
 
 bool IsCheckKeyword(const std::u16string& keyword) {

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "formpost/passwords.h"
+#include "platform/platform.h"
 
 namespace formpost {
 
-// True when the program's arguments select the check mode (exactly four).
-bool IsCheckModeStart(const std::vector<std::u16string>& arguments);
+// True when the program's arguments select the check mode: exactly four, and not a web request
+// whose query string the web server turned into them. Servers pass a query string that holds no
+// '=' as command-line arguments (its words between '+', percent-decoded), so with REQUEST_METHOD
+// set and such a QUERY_STRING the arguments are the visitor's and the run is a CGI request.
+bool IsCheckModeStart(const std::vector<std::u16string>& arguments,
+                      const platform::Environment& environment);
 
 // The answer to the question the four arguments ask; empty optional for an unknown keyword.
 // ASPREQUEST sets the check mode's flag first, so a missing password file refuses.

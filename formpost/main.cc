@@ -1,6 +1,7 @@
 // formpost: takes a posted form, checks the calling server and the poster, writes the form into
 // the site's update folder for the modelling tool to import, and answers with a short page.
-// Started with four arguments it answers a password question instead ("OK" / "NOT OK").
+// Started from a command line with four arguments it answers a password question instead ("OK" /
+// "NOT OK"); a web request never gets that answer.
 #include <optional>
 #include <string>
 
@@ -88,7 +89,7 @@ int Run() {
   toolkit::CgiRequest request;
   toolkit::WriteHeaderLine();
   const std::vector<std::u16string> arguments = platform::Arguments();
-  const bool checkMode = formpost::IsCheckModeStart(arguments);
+  const bool checkMode = formpost::IsCheckModeStart(arguments, platform::ProcessEnvironment());
   if (!passwords) {
     const std::u16string error = platform::Utf8ToUtf16(settings.error);
     if (!checkMode) formpost::WriteSettingsErrorPage(error);
@@ -99,12 +100,14 @@ int Run() {
   const formpost::Messages messages = formpost::ReadMessages(request);
   const std::u16string siteDirectory = toolkit::SiteDirectory(request);
   const bool debug = toolkit::IsDebugEnabled(siteDirectory);
-  platform::CreateFolder(siteDirectory);
+  // The site folder is never made here: it is published or set up by the site's owner, and a
+  // request that could make one could make a site with no password file, or its debug marker.
   if (checkMode) {
     formpost::WriteCheckAnswer(formpost::AnswerCheck(arguments, *passwords));
     return 0;
   }
 
+  // Inside a site folder that is not there this fails, and the post fails at its file name.
   const std::u16string updateFolder = UpdateFolder(siteDirectory);
   platform::CreateFolder(updateFolder);
   if (!toolkit::IsServerCertified(siteDirectory)) {

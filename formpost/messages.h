@@ -1,5 +1,5 @@
-// The three message texts of the answer page. They come from the form as HTML and are written
-// as they arrive; each has a built-in default.
+// The three message texts of the answer page. A form may send its own (HTML, which keeps its
+// formatting but never its scripts); each has a built-in default.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ struct Messages {
   std::u16string cannotPost;   // the posted-form file cannot be written
 };
 
+// The message fields of the request, each through KeepFormattingOnly, else the defaults as they
+// stand.
 Messages ReadMessages(const toolkit::CgiRequest& request);
 
 }  // namespace formpost

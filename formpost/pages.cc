@@ -4,7 +4,7 @@
 #include "toolkit/escape.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
-#include "toolkit/secrets.h"
+#include "toolkit/trace.h"
 
 namespace formpost {
 
@@ -21,11 +21,10 @@ void WriteUnknownRequestPage(std::u16string_view invalidUserMessage) {
 }
 
 void WriteDebugBlock(std::u16string_view updateFolder) {
-  toolkit::PrintUtf8(u"Command line: %s<br>\n", platform::CommandLine());
-  toolkit::PrintUtf8(u"Output path: %s<br>\n", updateFolder);
-  for (const std::u16string& entry : platform::ProcessEnvironment().EntriesWide()) {
-    toolkit::PrintUtf8(u"%s<br>\n", toolkit::MaskSecrets(entry));
-  }
+  toolkit::PrintUtf8(u"Command line: %s<br>\n",
+                     toolkit::HtmlAttributeEscape(platform::CommandLine()));
+  toolkit::PrintUtf8(u"Output path: %s<br>\n", toolkit::HtmlAttributeEscape(updateFolder));
+  toolkit::WriteEnvironmentTrace();
 }
 
 void WriteBackLink(const toolkit::CgiRequest& request) {

@@ -14,7 +14,7 @@ void WriteSettingsErrorPage(std::u16string_view what);
 void WriteUnknownRequestPage(std::u16string_view invalidUserMessage);
 
 // The trace of a site with the debug marker: the command line, the update folder and the
-// environment, with every secret masked.
+// environment, every value escaped for the page and every secret masked.
 void WriteDebugBlock(std::u16string_view updateFolder);
 
 // The link back to the form, when the form names its owner ("OwnerName=").

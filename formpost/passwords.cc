@@ -55,10 +55,11 @@ bool IsHashText(std::u16string_view text) {
 }  // namespace
 
 bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) const {
-  // Two hash texts are compared as they stand: through the legacy decoding their last digit
-  // would fall among the dropped bits, and a wrong password whose hash differs from the stored
-  // one only there would be accepted.
-  if (IsHashText(a) && IsHashText(b)) return a == b;
+  // A hash text is matched only by the same hash text, as it stands. A hash cannot be decrypted:
+  // through the legacy decoding its digits would stand for some password, and a visitor who
+  // typed that password (its e2 form) would be let in; and the legacy decoding drops bits, so
+  // "178028" would equal "178029".
+  if (IsHashText(a) || IsHashText(b)) return a == b;
   std::u16string plainA = PlainText(a);
   std::u16string plainB = PlainText(b);
   const bool equal = plainA == plainB;

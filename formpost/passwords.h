@@ -32,9 +32,10 @@ class Passwords {
   // Form 3: a new e2 text of the password.
   std::u16string convertnewpassword(std::u16string_view password) const;
 
-  // True when both texts stand for the same password: a text of at least 24 units that begins
-  // with "e2" is decrypted as an e2 text, every other text as a legacy text (a text that does
-  // not decrypt stands for itself).
+  // True when both texts stand for the same password. A hash text (decimal digits) equals only
+  // the same text. Of two other texts, one of at least 24 units that begins with "e2" is
+  // decrypted as an e2 text, every other one as a legacy text (a text that does not decrypt
+  // stands for itself), and the plain texts are compared.
   bool ComparePasswords(std::u16string_view a, std::u16string_view b) const;
 
   // True when the password file of the directory (else of the working directory) holds the

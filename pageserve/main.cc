@@ -26,7 +26,7 @@ void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view 
   try {
     std::u16string fileName = request.GetField(u"filename=");
     toolkit::SanitizeDots(fileName);
-    if (debug) toolkit::PrintUtf8(u"FileName: %s<br>\n", fileName);
+    if (debug) toolkit::PrintUtf8(u"FileName: %s<br>\n", toolkit::HtmlAttributeEscape(fileName));
     pageserve::TemplatePage().Serve(fileName, htmlDir);
     pageserve::WritePrefillScript(request);
   } catch (...) {

@@ -6,19 +6,32 @@
 #include "platform/unicode.h"
 #include "toolkit/escape.h"
 #include "toolkit/output.h"
+#include "toolkit/text.h"
 
 namespace pageserve {
+namespace {
 
-bool IsAbsolutePageName(std::u16string_view fileName) {
+bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view ending) {
+  return text.size() >= ending.size() &&
+         toolkit::EqualIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}
+
+}  // namespace
+
+bool IsServablePageName(std::u16string_view fileName) {
   if (fileName.empty()) return false;
-  return platform::IsSeparator(fileName.front()) ||
-         fileName.find(u':') != std::u16string_view::npos;
+  if (platform::IsSeparator(fileName.front())) return false;
+  if (fileName.find_first_of(std::u16string_view(u":\0", 2)) != std::u16string_view::npos) {
+    return false;
+  }
+  return EndsWithIgnoringAsciiCase(fileName, u".htm") ||
+         EndsWithIgnoringAsciiCase(fileName, u".html");
 }
 
 void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlDir) {
   fileName_ = fileName;
   htmlDir_ = htmlDir;
-  if (IsAbsolutePageName(fileName_)) {
+  if (!IsServablePageName(fileName_)) {
     WriteOpenFailure(platform::AccessDeniedCode());
     return;
   }

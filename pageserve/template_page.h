@@ -7,15 +7,19 @@
 
 namespace pageserve {
 
-// True for a page name that would leave the HTML folder by itself: a leading '/' or '\', a
-// drive letter or any ':'. Such a name is refused as a page file that cannot be opened.
-bool IsAbsolutePageName(std::u16string_view fileName);
+// True for a name that a request may open as a page below the HTML folder: one that does not
+// name a place by itself (a leading '/' or '\', a drive letter or any ':'), holds no U+0000 (the
+// file system would end the name there) and ends in ".htm" or ".html" in any letter case. Any
+// other name is refused as a page file that cannot be opened, so no request reads the site's
+// settings, password, allow-list or option-list files. A name ending in '.' or ' ', which
+// Windows strips, fails the ending test too.
+bool IsServablePageName(std::u16string_view fileName);
 
 class TemplatePage {
  public:
   // Writes the page file htmlDir + fileName: its own bytes exactly as stored (up to the first
-  // NUL), each directive replaced by its option list. A page that cannot be opened or sized
-  // gives its error lines instead.
+  // NUL), each directive replaced by its option list. A name that is not servable, or a page
+  // that cannot be opened or sized, gives its error lines instead.
   void Serve(std::u16string_view fileName, std::u16string_view htmlDir);
 
  private:

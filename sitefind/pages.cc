@@ -1,9 +1,10 @@
 #include "sitefind/pages.h"
 
 #include "platform/platform.h"
+#include "toolkit/escape.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
-#include "toolkit/secrets.h"
+#include "toolkit/trace.h"
 
 namespace sitefind {
 
@@ -18,8 +19,9 @@ void WriteNotCertifiedPage() {
   const auto serverName = platform::ProcessEnvironment().GetNarrow("SERVER_NAME");
   toolkit::narrow::WriteContentType();
   toolkit::narrow::BeginHtmlPage("Server not certified");
+  // Some servers fill the name from the request's Host header: shown as text, never as markup.
   toolkit::PrintBytes("The requesting server is not certified.\nServer name:%s",
-                      serverName.value_or("(null)"));
+                      toolkit::HtmlAttributeEscape(serverName.value_or("(null)")));
   toolkit::narrow::EndHtmlPage();
 }
 
@@ -32,7 +34,7 @@ void WriteUnknownRequestPage() {
 
 void WriteEnvironmentDump() {
   for (const std::string& entry : platform::ProcessEnvironment().EntriesNarrow()) {
-    toolkit::PrintBytes("%s\n", toolkit::MaskSecrets(std::string_view(entry)));
+    toolkit::PrintBytes("%s\n", toolkit::TraceEntry(std::string_view(entry)));
   }
 }
 

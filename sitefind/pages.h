@@ -15,7 +15,7 @@ void WriteNotCertifiedPage();
 // The page for any method but GET.
 void WriteUnknownRequestPage();
 
-// Every environment entry of the process, one per line, secrets masked.
+// Every environment entry of the process, one per line, secrets masked and escaped for the page.
 void WriteEnvironmentDump();
 
 }  // namespace sitefind

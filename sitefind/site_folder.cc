@@ -4,6 +4,16 @@
 #include "toolkit/site.h"
 
 namespace sitefind {
+namespace {
+
+// A path that names a folder by itself, wherever the working directory is: a leading separator,
+// a drive or any ':'.
+bool IsAbsolute(std::string_view path) {
+  return !path.empty() && (platform::IsSeparator(static_cast<unsigned char>(path.front())) ||
+                           path.find(':') != std::string_view::npos);
+}
+
+}  // namespace
 
 std::string ScriptSubFolder(std::string_view scriptName) {
   std::string_view folder = scriptName;
@@ -22,21 +32,18 @@ std::string ScriptSiteFolder(std::string_view base) {
     if (platform::IsSeparator(static_cast<unsigned char>(c))) c = platform::kFolderSeparatorNarrow;
   }
 
-  // The folder is made below the working directory: a text that would name a folder anywhere
-  // else (a leading separator, a drive or any ':') is not created where it points but taken as
-  // the fallback below, which stays inside the working directory.
-  const bool leavesWorkingDirectory =
-      !folder.empty() &&
-      (folder.front() == platform::kFolderSeparatorNarrow || folder.find(':') != std::string::npos);
-  const platform::ErrorCode created = folder.empty() || leavesWorkingDirectory
-                                          ? platform::AccessDeniedCode()
-                                          : platform::CreateFolder(folder);
-  if (created == 0 || platform::IsAlreadyExists(created)) return folder;
+  // Nothing is made: site folders are published, never created by a request (a base such as
+  // "site/debug" would otherwise switch a site's trace on). An absolute base, or a folder text
+  // that would name a place outside the working directory, is never looked at: the
+  // working-directory form below stays inside it.
+  if (!folder.empty() && !IsAbsolute(base) && !IsAbsolute(folder) &&
+      platform::IdentifyFolder(folder)) {
+    return folder;
+  }
 
   folder = toolkit::WorkingDirectoryTextNarrow();
   folder += platform::kFolderSeparatorNarrow;
   folder += base;
-  platform::CreateFolder(folder);
   return folder;
 }
 

@@ -49,31 +49,30 @@ std::u16string Escape(std::u16string_view text, std::u16string_view shortOpen,
   return out;
 }
 
-}  // namespace
-
-std::u16string HtmlEscape(std::u16string_view text) { return Escape(text, u"&#x", u"&#x", u";"); }
-
-std::u16string ScriptEscape(std::u16string_view text) { return Escape(text, u"\\x", u"\\u", u""); }
-
-std::string HtmlAttributeEscape(std::string_view text) {
-  std::string out;
+// The five characters that could open markup or leave a quoted attribute, as entities.
+template <class Char>
+std::basic_string<Char> EscapeMarkup(std::basic_string_view<Char> text) {
+  std::basic_string<Char> out;
   out.reserve(text.size());
-  for (char c : text) {
+  const auto append = [&out](std::string_view entity) {
+    for (char c : entity) out.push_back(static_cast<Char>(c));
+  };
+  for (Char c : text) {
     switch (c) {
-      case '&':
-        out += "&amp;";
+      case Char('&'):
+        append("&amp;");
         break;
-      case '<':
-        out += "&lt;";
+      case Char('<'):
+        append("&lt;");
         break;
-      case '>':
-        out += "&gt;";
+      case Char('>'):
+        append("&gt;");
         break;
-      case '"':
-        out += "&quot;";
+      case Char('"'):
+        append("&quot;");
         break;
-      case '\'':
-        out += "&#39;";
+      case Char('\''):
+        append("&#39;");
         break;
       default:
         out.push_back(c);
@@ -81,5 +80,15 @@ std::string HtmlAttributeEscape(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string HtmlEscape(std::u16string_view text) { return Escape(text, u"&#x", u"&#x", u";"); }
+
+std::u16string ScriptEscape(std::u16string_view text) { return Escape(text, u"\\x", u"\\u", u""); }
+
+std::string HtmlAttributeEscape(std::string_view text) { return EscapeMarkup(text); }
+
+std::u16string HtmlAttributeEscape(std::u16string_view text) { return EscapeMarkup(text); }
 
 }  // namespace toolkit

@@ -15,8 +15,10 @@ std::u16string HtmlEscape(std::u16string_view text);
 // "\uHHHH".
 std::u16string ScriptEscape(std::u16string_view text);
 
-// 8-bit text echoed into HTML text or a double-quoted attribute (sitefind): '&', '<', '>', '"'
-// and '\'' become "&amp;", "&lt;", "&gt;", "&quot;" and "&#39;"; every other byte stays.
+// Text echoed into HTML text or a double-quoted attribute (sitefind's echoes of the request, and
+// every value of the three programs' traces): '&', '<', '>', '"' and '\'' become "&amp;",
+// "&lt;", "&gt;", "&quot;" and "&#39;"; every other byte or code unit stays.
 std::string HtmlAttributeEscape(std::string_view text);
+std::u16string HtmlAttributeEscape(std::u16string_view text);
 
 }  // namespace toolkit

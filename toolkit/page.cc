@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "toolkit/escape.h"
 #include "toolkit/output.h"
 
 namespace toolkit {
@@ -35,9 +36,10 @@ void WriteUnknownMethodPage(std::u16string_view shownMethod) {
 }
 
 void WriteNotCertifiedPage() {
-  // A missing name shows as the C library's printf shows a null text.
-  const std::u16string serverName =
-      platform::ProcessEnvironment().GetWide("SERVER_NAME").value_or(u"(null)");
+  // A missing name shows as the C library's printf shows a null text. Some servers fill the
+  // name from the request's Host header, so it is shown as text, never as markup.
+  const std::u16string serverName = HtmlAttributeEscape(
+      platform::ProcessEnvironment().GetWide("SERVER_NAME").value_or(u"(null)"));
   BeginHtmlPage(u"Server not certified");
   PrintUtf8(u"The requesting server is not certified.\nServer name:%s", serverName);
   EndHtmlPage();

@@ -15,7 +15,7 @@ constexpr std::string_view kMask = "********";
 
 // Parts of a variable's name that mark its value as a secret.
 constexpr std::string_view kSecretNameParts[] = {
-    "PASS", "SECRET", "TOKEN", "KEY", "CREDENTIAL", "COOKIE", "SESSION", "AUTHORIZATION",
+    "PASS", "PWD", "SECRET", "TOKEN", "KEY", "CREDENTIAL", "COOKIE", "SESSION", "AUTHORIZATION",
 };
 
 // The text's code units as bytes, one for one: ASCII stays, anything else becomes a byte that
@@ -31,10 +31,14 @@ std::string AsciiShadow(std::basic_string_view<Char> text) {
   return shadow;
 }
 
-bool NameHoldsSecret(std::string name) {
-  for (char& c : name) {
+std::string AsciiUpper(std::string text) {
+  for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  return text;
+}
+
+bool NameHoldsSecret(const std::string& name) {
   for (std::string_view part : kSecretNameParts) {
     if (name.find(part) != std::string::npos) return true;
   }
@@ -99,12 +103,14 @@ std::basic_string<Char> Mask(std::basic_string_view<Char> entry) {
   const std::size_t valueStart = equals + 1;
 
   Ranges ranges;
-  if (NameHoldsSecret(shadow.substr(0, equals))) {
+  // Windows looks variables up regardless of letter case, so "Query_String" is the query too.
+  const std::string name = AsciiUpper(shadow.substr(0, equals));
+  if (NameHoldsSecret(name)) {
     ranges.emplace_back(valueStart, shadow.size());
   } else {
     // The query string, and the query part of an address that carries one (REQUEST_URI,
     // HTTP_REFERER after a GET form), may hold a posted password.
-    if (shadow.compare(0, valueStart, "QUERY_STRING=") == 0) {
+    if (name == "QUERY_STRING") {
       FindPasswordFields(shadow, valueStart, ranges);
     } else if (const std::size_t query = shadow.find('?', valueStart); query != std::string::npos) {
       FindPasswordFields(shadow, query + 1, ranges);

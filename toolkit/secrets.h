@@ -7,7 +7,7 @@
 namespace toolkit {
 
 // An environment entry ("NAME=value") as a dump may show it: the value of a variable whose name
-// holds PASS, SECRET, TOKEN, KEY, CREDENTIAL, COOKIE, SESSION or AUTHORIZATION (any letter
+// holds PASS, PWD, SECRET, TOKEN, KEY, CREDENTIAL, COOKIE, SESSION or AUTHORIZATION (any letter
 // case) becomes "********"; in other values the password of an address's user part
 // ("scheme://user:password@host") becomes "********"; in QUERY_STRING, and in the query part
 // (after the first '?') of any other value, the value of every field whose decoded name is

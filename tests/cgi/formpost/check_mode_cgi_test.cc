@@ -86,6 +86,52 @@ TEST_F(CheckModeTest, OnlyTheExactKeywordsAndFourArguments) {
   EXPECT_EQ(Ask({"ASPREQUEST", "salted", "one", SiteText(), "extra"}), cgiPage);
 }
 
+// Apache and IIS turn a query string that holds no '=' into command-line arguments: the words
+// between '+', percent-decoded. Such a request is a CGI request, whatever its words say.
+TEST_F(CheckModeTest, AWebRequestNeverGetsTheCheckAnswer) {
+  const std::string salted = Utf8(DefaultPasswords().SaltedHash(u"one"));
+  const std::string site = SiteText();
+  struct Case {
+    std::string query;
+    std::vector<std::string> arguments;  // as a web server makes them of the query
+  };
+  const Case cases[] = {
+      {"ASPREQUEST+salted+one+site1", {"ASPREQUEST", "salted", "one", "site1"}},
+      {"ASPREQUEST+salted+one+" + site, {"ASPREQUEST", "salted", "one", site}},
+      {"ASPREQUESTVALIDATE+x+one+" + salted, {"ASPREQUESTVALIDATE", "x", "one", salted}},
+      {"asprequest+salted+one+site1", {"asprequest", "salted", "one", "site1"}},
+      {"%41SPREQUEST+sal%74ed+%6Fne+site%31", {"ASPREQUEST", "salted", "one", "site1"}},
+      {"ASPREQUEST+salted+one+%2F..%2F" + site.substr(1),
+       {"ASPREQUEST", "salted", "one", "/../" + site.substr(1)}},
+      {"", {"ASPREQUEST", "salted", "one", "site1"}},
+  };
+  // The query string names no site: the working directory's, with no password file and no
+  // user id, refuses the poster.
+  const std::string cgiPage = PostedPage("2 - " + kInvalidUser);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(cgitest::GetRequest(c.query), {}, c.arguments).output, cgiPage) << c.query;
+    EXPECT_EQ(Run(cgitest::PostRequest("", {{"QUERY_STRING", c.query}}), {}, c.arguments).output,
+              cgiPage)
+        << c.query;
+  }
+}
+
+TEST_F(CheckModeTest, AScriptsOwnArgumentsAreStillAnswered) {
+  const std::vector<std::string> right = {"ASPREQUEST", "salted", "one", "site1"};
+  const std::vector<std::string> wrong = {"ASPREQUEST", "salted", "two", "site1"};
+  const Environment environments[] = {
+      {},
+      {{"QUERY_STRING", "ASPREQUEST+salted+one+site1"}},  // no request method: no web request
+      {{"REQUEST_METHOD", "GET"}},
+      {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", "page=report"}},
+      {{"REQUEST_METHOD", "POST"}, {"QUERY_STRING", "a=1+2"}},
+  };
+  for (const Environment& environment : environments) {
+    EXPECT_EQ(Run(environment, {}, right).output, kHeader + "OK");
+    EXPECT_EQ(Run(environment, {}, wrong).output, kHeader + "NOT OK");
+  }
+}
+
 TEST_F(CheckModeTest, SettingsErrorAnswersNotOk) {
   Write("bad.ini", "HashSuffix=x\n");
   const Environment environment = {{"FORMPOST_SETTINGS", (root_.path() / "bad.ini").string()}};

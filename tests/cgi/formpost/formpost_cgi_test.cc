@@ -1,6 +1,7 @@
 // formpost's CGI mode run as a web server runs it: whole responses and posted-form files
 // compared byte for byte.
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "tests/cgi/formpost/formpost_fixture.h"
@@ -134,6 +135,78 @@ TEST_F(FormpostTest, NotCertifiedServer) {
             PostedPage(kFormPosted));
 }
 
+// Every entry below the folder (links not followed), each with "folder" or its bytes.
+std::map<std::string, std::string> Entries(const std::filesystem::path& top) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    entries[entry.path().lexically_relative(top).string()] =
+        entry.is_directory() ? "folder" : cgitest::ReadFile(entry.path());
+  }
+  return entries;
+}
+
+TEST_F(FormpostTest, ARequestNeverMakesASiteFolder) {
+  // Made by a request, "site1/debug" would switch the trace of site1 on, and a fresh site
+  // folder would have no password file, which lets every poster in.
+  Write("site1/BN_HTML_UPDATE/keep", "");
+  const std::filesystem::path absolute = root_.path().string() + "-absolute";
+  const std::string bases[] = {
+      "site1/debug",   "newsite",         "site1%5Cdebug",      "new%5Csite%5Csub",
+      "site1\\debug",  "%73ite1%2Fdebug", "%6E%65%77site",      "site1/debug/",
+      "newsite/deep/", absolute.string(), absolute.string() + "/", "%2F" + absolute.filename().string(),
+  };
+  const auto before = Entries(root_.path());
+  for (const std::string& base : bases) {
+    for (const bool byPost : {true, false}) {
+      const std::string fields = "base=" + base + "&BNUSERID=bob&BNPASSWORD=pw";
+      const cgitest::Run run = byPost ? Post(fields) : Get(fields);
+      // With no folder to hold the update folder, the post fails at its file name.
+      EXPECT_TRUE(run.output.starts_with(kHeader + BeginPage("Posted") + kCannotPost +
+                                         " <font size=5> - Path not found! rc "))
+          << base << "\n" << run.output;
+      EXPECT_EQ(Entries(root_.path()), before) << base;
+      EXPECT_FALSE(std::filesystem::exists(absolute)) << base;
+    }
+  }
+  // The site folder that is there still gets its posts.
+  EXPECT_EQ(Post("base=site1&BNUSERID=bob").output, PostedPage(kFormPosted));
+  EXPECT_EQ(PostedFiles().size(), 2u);
+}
+
+TEST_F(FormpostTest, MessageFieldsKeepFormattingButNoScript) {
+  const std::string script = "<img+src=x+onerror=alert(1)>";
+  const std::string shown = "&lt;img src=x onerror=alert(1)>";
+  const std::string link = "<a+href=\"javascript:alert(1)\">x</a>";
+  const std::string linkShown = "&lt;a href=\"javascript:alert(1)\">x</a>";
+  WritePasswords("site1", "bob\t" + Utf8(DefaultPasswords().SaltedHash(u"right")) + "\n");
+  struct Case {
+    std::string body, page;
+  };
+  const Case cases[] = {
+      {"BNUSERID=bob&BNPASSWORD=wrong&invaliduserstr=" + script, PostedPage("1 - " + shown)},
+      {"invaliduserstr=%3CSCRIPT%3Ealert(1)%3C/SCRIPT%3E",
+       PostedPage("2 - &lt;SCRIPT>alert(1)&lt;/SCRIPT>")},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=" + link, PostedPage(linkShown)},
+      {"BNUSERID=bob&BNPASSWORD=right&formpostedstr=<b>Thanks</b><br><a+href=\"../index.htm\">"
+       "back</a>",
+       PostedPage("<b>Thanks</b><br><a href=\"../index.htm\">back</a>")},
+      {"BXRCHECKNAME=BOB<br/>&BNUSERID=x&invaliduserstr=<b+onclick=\"alert(1)\">Who?</b>",
+       kHeader + BeginPage("UNKNOWN REQUEST") + "&lt;b onclick=\"alert(1)\">Who?</b>" + kEndPage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Post("base=site1&" + c.body, {{"REMOTE_USER", "ann"}}).output, c.page) << c.body;
+  }
+  // The cannot-post message.
+  std::filesystem::remove_all(UpdateFolder());
+  Write("site1/BN_HTML_UPDATE", "not a folder");
+  const cgitest::Run run =
+      Post("base=site1&BNUSERID=bob&BNPASSWORD=right&cannotpoststr=<font+color=\"red\">No</font>" +
+           script);
+  EXPECT_TRUE(run.output.starts_with(kHeader + BeginPage("Posted") +
+                                     "<font color=\"red\">No</font>" + shown + " <font size=5>"))
+      << run.output;
+}
+
 TEST_F(FormpostTest, UnknownMethods) {
   const std::string expected = Crlf("Expected \"POST\" or \"GET\"\n<br>") + kEndPage;
   EXPECT_EQ(Run({{"REQUEST_METHOD", "PUT"}, {"QUERY_STRING", "base=site1&BNUSERID=x"}}).output,
@@ -156,18 +229,21 @@ std::string ProgramSidePath(const std::filesystem::path& path) {
   return text;
 }
 
-TEST_F(FormpostTest, DebugBlockMasksSecrets) {
+TEST_F(FormpostTest, DebugBlockMasksSecretsAndEscapesValues) {
   Write("site1/debug", "");
   const std::string query = "base=site1&BNUSERID=bob&BNPASSWORD=hunter2";
   const Environment environment = {{"REQUEST_METHOD", "GET"},
                                    {"QUERY_STRING", query},
                                    {"SERVER_NAME", "localhost"},
                                    {"HTTP_AUTHORIZATION", "Basic YWxhZGRpbjpvcGVu"},
-                                   {"HTTP_REFERER", "http://u:pass1@example.org/form"}};
+                                   {"HTTP_REFERER", "http://u:pass1@example.org/form"},
+                                   {"HTTP_X_DB_PWD", "hunter3"},
+                                   {"HTTP_X_NOTE", "<img src=x onerror=alert('1')>"}};
   const cgitest::Run run = Run(environment);
-  // Windows' command line quotes the program's path.
+  // Windows' command line quotes the program's path; the trace shows the quotes escaped.
   const std::string program = ProgramSidePath(cgitest::ProgramPath("formpost"));
-  const std::string commandLine = cgitest::UnderEmulator() ? "\"" + program + "\"" : program;
+  const std::string commandLine =
+      cgitest::UnderEmulator() ? "&quot;" + program + "&quot;" : program;
   const std::string separator = cgitest::UnderEmulator() ? "\\" : "/";
   const std::string siteText = ProgramSidePath(root_.path()) + separator + "site1" + separator;
   const std::string head = kHeader + BeginPage("Posted") +
@@ -179,16 +255,33 @@ TEST_F(FormpostTest, DebugBlockMasksSecrets) {
       run.output.substr(head.size(), run.output.size() - head.size() - tail.size());
   const std::string expectedDump = Crlf(
       "REQUEST_METHOD=GET<br>\n"
-      "QUERY_STRING=base=site1&BNUSERID=bob&BNPASSWORD=********<br>\n"
+      "QUERY_STRING=base=site1&amp;BNUSERID=bob&amp;BNPASSWORD=********<br>\n"
       "SERVER_NAME=localhost<br>\n"
       "HTTP_AUTHORIZATION=********<br>\n"
-      "HTTP_REFERER=http://u:********@example.org/form<br>\n");
+      "HTTP_REFERER=http://u:********@example.org/form<br>\n"
+      "HTTP_X_DB_PWD=********<br>\n"
+      "HTTP_X_NOTE=&lt;img src=x onerror=alert(&#39;1&#39;)&gt;<br>\n");
   // Under the emulator the environment also holds the variables it adds, in an order of its own.
   EXPECT_EQ(
       cgitest::UnderEmulator() ? cgitest::CallsOwnVariables(dump, "<br>\r\n", environment) : dump,
       expectedDump);
   EXPECT_EQ(run.output.find("hunter2"), std::string::npos);
   EXPECT_EQ(run.output.find("YWxh"), std::string::npos);
+  EXPECT_EQ(run.output.find("hunter3"), std::string::npos);
+}
+
+TEST_F(FormpostTest, DebugBlockEscapesTheCommandLineAndAFolderNamedLikeATag) {
+  if (cgitest::UnderEmulator()) GTEST_SKIP() << "'<' and '>' are not allowed in Windows names";
+  Write("<b>/debug", "");
+  const cgitest::Run run = Run(cgitest::GetRequest("base=%3Cb%3E"), {}, {"<i>\"x\"&"});
+  const std::string program = cgitest::ProgramPath("formpost").string();
+  EXPECT_TRUE(run.output.starts_with(
+      kHeader + BeginPage("Posted") +
+      Crlf("Command line: " + program + " &lt;i&gt;&quot;x&quot;&amp;<br>\n" +
+           "Output path: " + root_.path().string() + "/&lt;b&gt;//BN_HTML_UPDATE<br>\n")))
+      << run.output;
+  EXPECT_EQ(run.output.find("<b>"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("<i>"), std::string::npos) << run.output;
 }
 
 TEST_F(FormpostTest, UpdateFolderThatIsAPlainFile) {

@@ -55,6 +55,9 @@ inline const formpost::Passwords& DefaultPasswords() {
 
 class FormpostTest : public testing::Test {
  protected:
+  // The site folder is there, as its owner made it; formpost never makes one.
+  FormpostTest() { std::filesystem::create_directories(Site()); }
+
   std::filesystem::path Site() const { return root_.path() / "site1"; }
   std::filesystem::path UpdateFolder() const { return Site() / "BN_HTML_UPDATE"; }
   // The site directory as the program names it: the working directory, "site1" and a separator.

@@ -176,13 +176,72 @@ TEST_F(HostileRequests, SiteNamesThatTryToLeaveTheSite) {
   }
 }
 
-// sitefind makes its site folder from SCRIPT_NAME's folders below the first and the "base="
+// sitefind takes its site folder from SCRIPT_NAME's folders below the first and the "base="
 // value; for a program at the first level (/cgi-bin/sitefind) that is the base value alone, and
 // an absolute one must not make a folder wherever it points.
 TEST_F(HostileRequests, SitefindMakesNoFolderWhereAnAbsoluteBasePoints) {
   const cgitest::Run run = Run("sitefind", Get("base=" + Beyond().string() + "&searchstring=zq9"));
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(fs::exists(Beyond())) << Beyond();
+}
+
+// Nor does any base make a folder inside the site: site folders are published, not made by
+// requests (a base "site1/debug" would switch the site's trace on).
+TEST_F(HostileRequests, SitefindMakesNoFolderInsideTheSite) {
+  const auto before = Snapshot(Work(), {});
+  std::vector<std::string> bases = EscapingNames(Outside(), Beyond());
+  for (const char* base : {"site1/debug", "site1%5Cdebug", "site1/new/debug", "new", "html/x"}) {
+    bases.push_back(base);
+  }
+  for (const std::string& base : bases) {
+    SCOPED_TRACE("base=" + base.substr(0, 120));
+    ExpectAnswered("sitefind", Get("base=" + base + "&searchstring=zq9"));
+  }
+  EXPECT_EQ(Snapshot(Work(), {}), before);
+}
+
+// Some servers fill SERVER_NAME from the request's Host header; the not-certified page shows
+// it as text, whatever markup it holds.
+TEST_F(HostileRequests, ServerNamesThatHoldMarkup) {
+  cgitest::WriteFile(Work() / "site1/BRENNICOR.SEC", "SERVER=ELSEWHERE;\r\n");
+  for (const std::string& program : kPrograms) {
+    for (const char* name : {"<img src=x onerror=alert(1)>", "a\"b'c&d", "<script>x</script>"}) {
+      SCOPED_TRACE(program + " SERVER_NAME=" + name);
+      Environment environment = Get(kFields);
+      std::erase_if(environment, [](const auto& v) { return v.first == "SERVER_NAME"; });
+      environment.emplace_back("SERVER_NAME", name);
+      const cgitest::Run run = ExpectAnswered(program, environment);
+      EXPECT_NE(run.output.find("not certified"), std::string::npos);
+      EXPECT_EQ(run.output.find('<', run.output.find("Server name:")),
+                run.output.find("</", run.output.find("Server name:")))
+          << run.output;
+      EXPECT_EQ(run.output.find('"', run.output.find("Server name:")), std::string::npos);
+    }
+  }
+}
+
+// formpost makes its update folder inside a site folder that is there, and nothing else: no
+// site name makes a folder of its own, at whatever level it points.
+TEST_F(HostileRequests, FormpostMakesNoSiteFolderForAnyName) {
+  const auto before = Snapshot(Work(), {});
+  for (const std::string& name : EscapingNames(Outside(), Beyond())) {
+    SCOPED_TRACE("base=" + name.substr(0, 120));
+    ExpectAnswered("formpost", Get("base=" + name + "&BNUSERID=u"));
+  }
+  for (const auto& [entry, content] : Snapshot(Work(), {})) {
+    if (before.contains(entry)) continue;
+    // New: only an update folder and what it holds, inside a folder that was there.
+    fs::path holder;
+    bool inUpdateFolder = false;
+    for (const fs::path& part : fs::path(entry)) {
+      if (part == "BN_HTML_UPDATE") {
+        inUpdateFolder = true;
+        break;
+      }
+      holder /= part;
+    }
+    EXPECT_TRUE(inUpdateFolder && (holder.empty() || before.contains(holder.string()))) << entry;
+  }
 }
 
 TEST_F(HostileRequests, PageNamesThatTryToLeaveTheHtmlFolder) {

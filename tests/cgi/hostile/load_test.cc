@@ -68,7 +68,7 @@ class WebServer {
  public:
   explicit WebServer(const fs::path& folder) : folder_(folder) {
     fs::create_directories(folder / "htdocs");
-    fs::create_directories(folder / "cgi-bin");
+    fs::create_directories(folder / "cgi-bin/site1");  // the site folder, laid out by its owner
     fs::copy_file(cgitest::ProgramPath("formpost"), folder / "cgi-bin/formpost");
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 8 && port_ == 0; ++attempt) {

@@ -123,10 +123,11 @@ TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
                                                       {{"HTTP_AUTHORIZATION", "Basic c2VjcmV0"}});
   const std::string output = Serve(environment);
 
-  std::string environmentLines;
-  for (const auto& [name, value] : environment) {
-    environmentLines += name + "=" + (name == "HTTP_AUTHORIZATION" ? "********" : value) + "<br>\n";
-  }
+  const std::string environmentLines =
+      "REQUEST_METHOD=GET<br>\n"
+      "QUERY_STRING=base=site1&amp;filename=page.htm<br>\n"
+      "SERVER_NAME=localhost<br>\n"
+      "HTTP_AUTHORIZATION=********<br>\n";
   const std::string start = kHeader + BeginPage("test");
   const std::string end = EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n") +
                           Crlf("FileName: page.htm<br>\n") + kExpandedPage + kEndPage;
@@ -142,6 +143,90 @@ TEST_F(PageserveTest, DebugMarkerAddsADiagnosticPageWithSecretsMasked) {
                              "<br>\nSecurityPath: " + (root_.path() / "site1/").string() +
                              "<br>\nHtmlDir: html/<br>\n</body>\n</html>\n\n\n") +
                         end);
+}
+
+TEST_F(PageserveTest, TraceEscapesEveryValue) {
+  Write("site1/debug", "");
+  Write("site1/htmlpath", cgitest::Utf16Le(u"html\"<i>"));
+  const std::string output = Get("base=site1&filename=<img src=x onerror=alert(1)>",
+                                 {{"HTTP_X_NOTE", "<script>alert('2')</script>"}});
+  for (const std::string& line : {
+           "QUERY_STRING=base=site1&amp;filename=&lt;img src=x onerror=alert(1)&gt;<br>\n"s,
+           "HTTP_X_NOTE=&lt;script&gt;alert(&#39;2&#39;)&lt;/script&gt;<br>\n"s,
+           "HtmlDir: html&quot;&lt;i&gt;" + Separator() + "<br>\n",
+           "FileName: &lt;img src=x onerror=alert(1)&gt;<br>\n"s,
+       }) {
+    EXPECT_NE(output.find(Crlf(line)), std::string::npos) << line << output;
+  }
+  EXPECT_EQ(output.find("<img"), std::string::npos) << output;
+  EXPECT_EQ(output.find("<script>"), std::string::npos) << output;
+}
+
+TEST_F(PageserveTest, TraceEscapesASiteFolderNamedLikeATag) {
+  if (BuiltForWindows()) GTEST_SKIP() << "'<' and '>' are not allowed in Windows names";
+  Write("<b>/debug", "");
+  const std::string output = Get("base=%3Cb%3E&filename=page.htm");
+  EXPECT_NE(output.find(Crlf("SecurityPath: " + root_.path().string() + "/&lt;b&gt;/<br>\n")),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("<b>"), std::string::npos) << output;
+}
+
+TEST_F(PageserveTest, OnlyPageFilesAreServed) {
+  // The same files in the HTML folder and, for a site without htmlpath, in the working
+  // directory, where page names are then looked up.
+  const std::string kSecret = "SECRET";
+  for (const std::string folder : {"html/", ""}) {
+    for (const char* name : {"formpost.ini", "sitefind.ini", "Passwrd", "validusers.txt",
+                             "BRENNICOR.SEC", "htmlpath", "BNUSERID.OPT", "x.ini", "c.htm.ini"}) {
+      Write(folder + name, kSecret);
+    }
+    Write(folder + "a.HTM", "page a");
+    Write(folder + "b.Html", "page b");
+    Write(folder + "c.htm", "page c");
+    std::filesystem::create_directories(root_.path() / folder / "y.htm");
+  }
+  const std::string kRefused = "Errorcode " + std::to_string(AccessDeniedCode());
+  const std::string kFolder = "Errorcode " + std::to_string(FolderOpenedAsFileCode());
+  const struct {
+    std::string field;  // as sent in the query
+    std::string shown;  // what the page shows in its place
+  } cases[] = {
+      {"formpost.ini", kRefused},
+      {"sitefind.ini", kRefused},
+      {"Passwrd", kRefused},
+      {"validusers.txt", kRefused},
+      {"BRENNICOR.SEC", kRefused},
+      {"htmlpath", kRefused},
+      {"BNUSERID.OPT", kRefused},
+      // Windows strips a trailing dot or blank, so these would open x.ini and c.htm there.
+      {"x.ini.", kRefused},
+      {"x.ini%20", kRefused},
+      {"c.htm.", kRefused},
+      {"c.htm%20", kRefused},
+      {"c.htm/", kRefused},
+      {"c.htm%5C", kRefused},
+      // A NUL ends the field: the name is c.htm, or x.ini.
+      {"c.htm%00.ini", "page c"},
+      {"x.ini%00.htm", kRefused},
+      {"a.HTM", "page a"},
+      {"b.Html", "page b"},
+      {"y.htm", kFolder},
+  };
+  for (const bool withHtmlpath : {true, false}) {
+    if (!withHtmlpath) std::filesystem::remove(root_.path() / "site1/htmlpath");
+    const std::string baseDir = withHtmlpath ? "html" + Separator() : "";
+    for (const auto& c : cases) {
+      const std::string output = Get("base=site1&filename=" + c.field);
+      const std::string expected = c.shown.starts_with("Errorcode")
+                                       ? Crlf("<br>  BaseDir: " + baseDir + "<br>" + c.shown)
+                                       : c.shown;
+      EXPECT_NE(output.find(expected + kEndPage), std::string::npos)
+          << c.field << (withHtmlpath ? "" : " without htmlpath") << "\n"
+          << output;
+      EXPECT_EQ(output.find(kSecret), std::string::npos) << c.field;
+    }
+  }
 }
 
 TEST_F(PageserveTest, ServerNotCertifiedIsAnsweredBeforeTheMethodIsLookedAt) {
@@ -204,7 +289,6 @@ TEST_F(PageserveTest, UnknownMethodPageNamesTheEscapedMethod) {
 TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   Write("html/__/secret.htm", "dots made underscores");
   const int kAccessDenied = AccessDeniedCode();
-  const int kIsAFolder = FolderOpenedAsFileCode();
   const std::string htmlDir = "html" + Separator();
   const struct {
     std::string field;      // as sent in the query
@@ -213,7 +297,7 @@ TEST_F(PageserveTest, FileNameFieldIsConfinedToTheHtmlFolder) {
   } cases[] = {
       {"..%5Csecret.htm", "\\x5F\\x5F\\x5Csecret\\x2Ehtm", "dots made underscores"},
       {"../secret.htm", "\\x5F\\x5F\\x2Fsecret\\x2Ehtm", "dots made underscores"},
-      {"", "", OpenFailure("", htmlDir, kIsAFolder)},
+      {"", "", OpenFailure("", htmlDir, kAccessDenied)},
       {"%2Fetc%2Fpasswd", "\\x2Fetc\\x2Fpasswd",
        OpenFailure("\\x2Fetc\\x2Fpasswd", htmlDir, kAccessDenied)},
       {"%5Chtml%5Cpage.htm", "\\x5Chtml\\x5Cpage\\x2Ehtm",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ class Sitefind : public ::testing::Test {
   Sitefind() { fs::create_directories(work()); }
 
   fs::path work() const { return temp_.path() / "work"; }
+  const fs::path& top() const { return temp_.path(); }
   // A folder of the temporary tree, as a path text.
   std::string At(const std::string& relative) const { return (temp_.path() / relative).string(); }
   void Page(const std::string& relative, const std::string& bytes) const {
@@ -133,15 +135,53 @@ TEST_F(Sitefind, AllowListIsReadAsBytes) {
 }
 
 TEST_F(Sitefind, SiteFolderComesFromTheScriptPath) {
-  Get("", {{"SCRIPT_NAME", "/x/y/z.exe"}});
-  EXPECT_TRUE(fs::is_directory(work() / "y"));
-
   // /site/scripts/find.exe with base sales: the allow-list of scripts/sales guards the request.
   cgitest::WriteFile(work() / "scripts" / "sales" / "BRENNICOR.SEC", "SERVER=OTHER;");
   EXPECT_EQ(Get("base=sales", {{"SCRIPT_NAME", "/site/scripts/find.exe"}}),
             Frame("Server not certified", kNotCertified + "LOCALHOST"));
   EXPECT_EQ(Get("base=sales", {{"SCRIPT_NAME", "/scripts/find.exe"}}),
             SearchPage("no search parameters entered"));
+}
+
+// Every folder and file below the folder, as relative path texts.
+std::vector<std::string> EntriesBelow(const fs::path& top) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    entries.push_back(entry.path().lexically_relative(top).string());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+TEST_F(Sitefind, NoRequestMakesAFolder) {
+  // Two published sites: "site", and "sales" below the script folder. A base that names no
+  // folder there takes the working-directory form, whose allow-list then guards the request.
+  fs::create_directories(work() / "site");
+  fs::create_directories(work() / "scripts" / "sales");
+  cgitest::WriteFile(work() / "anon" / "BRENNICOR.SEC", "SERVER=OTHER;");
+  cgitest::WriteFile(At("elsewhere") + "/BRENNICOR.SEC", "SERVER=OTHER;");
+  const std::vector<std::string> before = EntriesBelow(top());
+  const std::string refused = Frame("Server not certified", kNotCertified + "LOCALHOST");
+  const std::string answered = SearchPage("no search parameters entered");
+
+  struct Case {
+    std::string base, expected;
+  };
+  const Case cases[] = {
+      {"site/debug", answered}, {"site%5Cdebug", answered},  {"sales%5Cdebug", answered},
+      {"sales/new", answered},  {"anon", refused},  // scripts/anon is missing: the working
+                                                    // directory's anon guards
+      {"new%5Cnew", answered},  {At("elsewhere"), answered},  // an absolute base is never the site
+                                                              // folder itself
+      {At("new"), answered},
+  };
+  for (const std::string scriptName : {"/cgi-bin/sitefind", "/site/scripts/find.exe"}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Get("base=" + c.base, {{"SCRIPT_NAME", scriptName}}), c.expected)
+          << scriptName << " base=" << c.base;
+    }
+  }
+  EXPECT_EQ(EntriesBelow(top()), before);
 }
 
 TEST_F(Sitefind, DebugDumpOnlyWhenAllowedAndMasked) {
@@ -152,15 +192,22 @@ TEST_F(Sitefind, DebugDumpOnlyWhenAllowedAndMasked) {
 
   Env allowed = cgitest::GetRequest(query, {{"SERVER_NAME", "webhost1"},
                                             {"HTTP_AUTHORIZATION", "Basic c2VjcmV0"},
+                                            {"HTTP_X_DB_PWD", "hunter2"},
+                                            {"HTTP_X_NOTE", "<img src=x onerror=alert('1')>"},
                                             {"DOCUMENT_ROOT", At("empty")}});
   const Env settings = Settings("AllowDebug=1\n");
   allowed.insert(allowed.end(), settings.begin(), settings.end());
+  // Secrets masked, every value escaped for the page.
+  const std::map<std::string, std::string> changed = {
+      {"QUERY_STRING", "debug=&amp;searchstring=cat"},
+      {"SERVER_NAME", "WEBHOST1"},
+      {"HTTP_AUTHORIZATION", "********"},
+      {"HTTP_X_DB_PWD", "********"},
+      {"HTTP_X_NOTE", "&lt;img src=x onerror=alert(&#39;1&#39;)&gt;"}};
   std::string dump;
   for (const auto& [name, value] : allowed) {
-    const std::string shown = name == "SERVER_NAME"          ? "WEBHOST1"
-                              : name == "HTTP_AUTHORIZATION" ? "********"
-                                                             : value;
-    dump += name + "=" + shown + "\n";
+    const auto shown = changed.find(name);
+    dump += name + "=" + (shown == changed.end() ? value : shown->second) + "\n";
   }
   const std::string output = Call(allowed);
   const std::string head = SearchPage("").substr(0, SearchPage("").find("</BODY>"));

@@ -14,6 +14,7 @@ namespace {
 class BnformsTest : public testing::Test {
  protected:
   void SetUp() override {
+    std::filesystem::create_directories(root_.path() / "site1");
     // Two posts; the first gets the later time, so the order is by time and not by name.
     Post("base=site1&BNUSERID=bob&note=l1%0D%0Al2&q=say+%22hi%22%5C", "host-a");
     Post("base=site1&BNUSERID=ann&t=%3CHTML_INPUT%3Ex&bare", "host-b");

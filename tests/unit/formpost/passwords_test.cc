@@ -173,6 +173,45 @@ TEST(ComparePasswords, BothSidesAreDecryptedFirst) {
   EXPECT_FALSE(p.ComparePasswords(u"e2XVIc", e2a));
 }
 
+// The password that the digits of a hash text would stand for if they were decrypted as a
+// legacy text: a visitor could type it.
+std::u16string LegacyReadingOf(std::u16string_view digits) {
+  const std::optional<std::u16string> plain = DefaultPasswords().legacy().DecryptLegacy(digits);
+  EXPECT_TRUE(plain);
+  return plain.value_or(u"");
+}
+
+TEST(ComparePasswords, AHashTextIsMatchedOnlyByTheSameHashText) {
+  const Passwords& p = DefaultPasswords();
+  const std::u16string posing = LegacyReadingOf(u"178028");
+  // Only the lowest six bits of each unit count in a legacy text, so "qwxprx" is the legacy
+  // text that decrypts as "178028" would.
+  struct Case {
+    std::u16string stored, typedForm;
+    bool equal;
+  };
+  const Case cases[] = {
+      {u"178028", p.convertnewpassword(posing), false},
+      {u"qwxprx", u"178028", false},
+      {u"178028", u"qwxprx", false},
+      {u"178028", u"178028", true},
+      {u"qwxprx", p.convertnewpassword(posing), true},  // a legacy and an e2 text of one password
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(p.ComparePasswords(c.stored, c.typedForm), c.equal)
+        << std::string(c.stored.begin(), c.stored.end());
+    EXPECT_EQ(p.ComparePasswords(c.typedForm, c.stored), c.equal);
+  }
+}
+
+TEST_F(PasswordFileTest, AStoredHashIsNotMatchedThroughItsLegacyReading) {
+  const Passwords& p = DefaultPasswords();
+  const std::u16string hash = p.SaltedHash(u"right");
+  WritePasswordFile(root_ / "site", u"bob\t" + hash + u"\n");
+  EXPECT_EQ(Verify(u"bob", LegacyReadingOf(hash)), std::nullopt);
+  EXPECT_EQ(Verify(u"bob", u"right"), (PasswordForm{1, hash}));
+}
+
 TEST(PasswordSettings, CustomSuffixAndConstantsChangeTheHashForms) {
   FormpostSettings settings;
   settings.hashSuffix = u"QZ";

@@ -13,15 +13,40 @@
 namespace pageserve {
 namespace {
 
-TEST(IsAbsolutePageNameTest, LeadingSeparatorDriveOrColon) {
+TEST(IsServablePageNameTest, OnlyRelativeNamesOfPagesMayBeOpened) {
   const std::pair<std::u16string, bool> cases[] = {
-      {u"/etc/passwd", true},   {u"\\server\\share", true},
-      {u"C:x.htm", true},       {u"a:b.htm", true},
-      {u"page.htm", false},     {u"sub\\page.htm", false},
-      {u"sub/page.htm", false}, {u"", false},
+      {u"page.htm", true},
+      {u"page.html", true},
+      {u"sub\\page.htm", true},
+      {u"sub/Page.HTM", true},
+      {u"x.Html", true},
+      {u".htm", true},
+      {u"/etc/passwd", false},
+      {u"/site/page.htm", false},
+      {u"\\server\\share\\page.htm", false},
+      {u"C:x.htm", false},
+      {u"page.htm:stream.htm", false},
+      {u"", false},
+      // Files of the site that are not pages.
+      {u"formpost.ini", false},
+      {u"Passwrd", false},
+      {u"BRENNICOR.SEC", false},
+      {u"BNUSERID.OPT", false},
+      {u"htm", false},
+      {u"xhtm", false},
+      {u"x.htmx", false},
+      {u"x.htm.ini", false},
+      // Endings Windows strips, or a separator after the name.
+      {u"x.htm.", false},
+      {u"x.htm ", false},
+      {u"x.ini.", false},
+      {u"x.htm/", false},
+      {u"x.htm\\", false},
+      // The file system would end the name at the NUL.
+      {std::u16string(u"x.ini\0.htm", 10), false},
   };
-  for (const auto& [name, absolute] : cases) {
-    EXPECT_EQ(IsAbsolutePageName(name), absolute) << platform::Utf16ToUtf8(name);
+  for (const auto& [name, servable] : cases) {
+    EXPECT_EQ(IsServablePageName(name), servable) << platform::Utf16ToUtf8(name);
   }
 }
 
@@ -69,14 +94,16 @@ TEST_F(TemplatePageTest, PageThatCannotBeOpenedGivesTheErrorLines) {
       platform::kFolderSeparator == u'/' ? 21 : platform::AccessDeniedCode();
   EXPECT_EQ(Served(u"missing.htm"), OpenFailure("missing\\x2Ehtm", 2));
   EXPECT_EQ(Served(u"folder.htm"), OpenFailure("folder\\x2Ehtm", folderCode));
-  EXPECT_EQ(Served(u""), OpenFailure("", folderCode));
 }
 
-TEST_F(TemplatePageTest, AbsoluteNameIsRefusedAsAccessDenied) {
+TEST_F(TemplatePageTest, NameThatIsNotServableIsRefusedAsAccessDenied) {
   folder_.Write("page.htm", "secret");
+  folder_.Write("Passwrd", "secret");
   const std::u16string absolute = folder_.FolderText() + u"page.htm";
-  EXPECT_EQ(Served(absolute), OpenFailure(platform::Utf16ToUtf8(toolkit::ScriptEscape(absolute)),
-                                          platform::AccessDeniedCode()));
+  for (const std::u16string& name : {absolute, std::u16string(u"Passwrd"), std::u16string()}) {
+    EXPECT_EQ(Served(name), OpenFailure(platform::Utf16ToUtf8(toolkit::ScriptEscape(name)),
+                                        platform::AccessDeniedCode()));
+  }
 }
 
 }  // namespace

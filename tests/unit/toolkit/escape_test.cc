@@ -46,6 +46,10 @@ TEST(Escape, HtmlAttributeEscapeReplacesTheFiveMarkupCharacters) {
   EXPECT_EQ(HtmlAttributeEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
   EXPECT_EQ(HtmlAttributeEscape("caf\xE9 +%20\n"), "caf\xE9 +%20\n");
   EXPECT_EQ(HtmlAttributeEscape(""), "");
+  // The wide form alike; code units beyond ASCII (a lone surrogate too) stay as they are.
+  EXPECT_EQ(HtmlAttributeEscape(u"<b>&amp;\u00E6\uFF1C"), u"&lt;b&gt;&amp;amp;\u00E6\uFF1C");
+  EXPECT_EQ(HtmlAttributeEscape(std::u16string(1, char16_t{0xD800}) + u"'\""),
+            std::u16string(1, char16_t{0xD800}) + u"&#39;&quot;");
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ TEST(MaskSecrets, SecretValuesAddressPasswordsAndPostedPasswords) {
       {"MY_SECRET=s", "MY_SECRET=********"},
       {"AWS_CREDENTIALS=c", "AWS_CREDENTIALS=********"},
       {"PHPSESSION=z", "PHPSESSION=********"},
+      {"HTTP_X_DB_PWD=hunter2", "HTTP_X_DB_PWD=********"},
+      {"MYSQL_pwd=x", "MYSQL_pwd=********"},
       {"SERVER_NAME=WEBHOST1", "SERVER_NAME=WEBHOST1"},
       {"PATH=/usr/bin:/bin", "PATH=/usr/bin:/bin"},
       {"NOEQUALS", "NOEQUALS"},
@@ -43,6 +45,8 @@ TEST(MaskSecrets, SecretValuesAddressPasswordsAndPostedPasswords) {
       {"QUERY_STRING=u=http://a:b@h&BNPASSWORD=1",
        "QUERY_STRING=u=http://a:********@h&BNPASSWORD=********"},
       {"OTHER=BNPASSWORD=s", "OTHER=BNPASSWORD=s"},
+      // Windows finds the query under any letter case of its name.
+      {"Query_String=BNPASSWORD=s3cret", "Query_String=BNPASSWORD=********"},
       {"REQUEST_URI=/cgi-bin/formpost?BNUSERID=me&BNPASSWORD=s3cret",
        "REQUEST_URI=/cgi-bin/formpost?BNUSERID=me&BNPASSWORD=********"},
       {"HTTP_REFERER=http://h/p?BNPASSWORD=s&a=1",
