@@ -35,7 +35,7 @@ void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlD
     WriteOpenFailure(platform::AccessDeniedCode());
     return;
   }
-  const platform::FileRead file = platform::ReadWholeFile(htmlDir_ + fileName_);
+  const platform::FileRead file = platform::ReadWholeFile(PathOf(fileName_));
   switch (file.status) {
     case platform::FileRead::Status::kOpenFailed:
       WriteOpenFailure(file.error);
@@ -49,6 +49,12 @@ void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlD
   }
 }
 
+std::u16string TemplatePage::PathOf(std::u16string_view name) const {
+  // The html folder (from the site's htmlpath file) and the name (from the request or the page)
+  // may separate folders with backslashes.
+  return toolkit::WithNativeSeparators(htmlDir_ + std::u16string(name));
+}
+
 void TemplatePage::WriteOpenFailure(std::uint32_t errorCode) const {
   toolkit::PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
   toolkit::PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
@@ -60,7 +66,7 @@ void TemplatePage::WritePage(std::string_view page) const {
     if (piece.kind == TemplatePiece::Kind::kPageBytes) {
       toolkit::WriteRaw(piece.bytes);
     } else {
-      WriteOptionList(htmlDir_ + platform::Utf8ToUtf16(piece.bytes), ListKeyOf(piece.bytes),
+      WriteOptionList(PathOf(platform::Utf8ToUtf16(piece.bytes)), ListKeyOf(piece.bytes),
                       piece.grouped);
     }
   }

@@ -23,6 +23,8 @@ class TemplatePage {
   void Serve(std::u16string_view fileName, std::u16string_view htmlDir);
 
  private:
+  // The file `name` of the html folder, as the file services take it.
+  std::u16string PathOf(std::u16string_view name) const;
   void WriteOpenFailure(std::uint32_t errorCode) const;
   void WritePage(std::string_view page) const;
 

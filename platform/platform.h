@@ -7,8 +7,15 @@
 //
 // Texts: wide texts are UTF-16 code units (std::u16string) on every platform; 8-bit texts are
 // std::string. Wide paths are UTF-16; on POSIX they are encoded to UTF-8 at the boundary. 8-bit
-// paths are bytes on POSIX and the ANSI code page on Windows. On POSIX every backslash in a path
-// given to a file service is taken as a folder separator.
+// paths are bytes on POSIX and the ANSI code page on Windows. Names the system gives (the working
+// directory, listed entries, the executable's folder) go back to it exactly: on POSIX a byte of
+// such a name that is not UTF-8 is held as the code unit U+DC00 + byte and encoded back to that
+// byte. A path given to a file service is used as it stands: on POSIX a backslash is part of a
+// name, so a caller turns the backslashes of a request's or a site file's relative path into
+// separators where it joins that path, never those of a name the system gave. A path that holds
+// a zero character names no entry: every file service fails on it as on a name the platform
+// refuses (EINVAL on POSIX, ERROR_INVALID_NAME on Windows), never as on a missing entry, and
+// never reaches the system, which would take the path only up to the zero.
 #pragma once
 
 #include <cstddef>
@@ -131,9 +138,11 @@ struct NewFile {
 // 16-bit number (never 0) in hexadecimal and ".tmp". The number starts from the clock and goes
 // up by one on each name that is taken; when all are taken the naming fails with the
 // platform's "file exists" code. The file appears under its name complete or not at all (POSIX:
-// written to a temporary whose name does not begin with `prefix`, synced, linked to the free
-// name; Windows: GetTempFileNameW and a write-through open). Concurrent writers never share a
-// file.
+// written to an unnamed file of the folder, or where the file system has none to a temporary
+// whose name does not begin with `prefix`, synced, linked to the free name; Windows:
+// GetTempFileNameW and a write-through open). Concurrent writers never share a file. On POSIX
+// a writer killed halfway leaves nothing that blocks a later one: a named temporary that is
+// taken makes the next name be tried, and those older than a day are removed.
 NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
                         std::string_view content);
 

@@ -19,9 +19,17 @@ void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-}  // namespace
+// What a byte sequence that is not UTF-8 becomes.
+enum class BadBytes {
+  kReplace,  // one U+FFFD for each maximal ill-formed subsequence
+  kEscape,   // each byte b becomes U+DC00 + b (U+DC80..U+DCFF), so it can be encoded back
+};
 
-std::u16string Utf8ToUtf16(std::string_view bytes) {
+// The code unit that stands for a byte (0x80..0xFF) that is not UTF-8.
+constexpr char16_t kEscapeBase = 0xDC00;
+bool IsEscapedByte(std::uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
+std::u16string Decode(std::string_view bytes, BadBytes bad) {
   std::u16string out;
   out.reserve(bytes.size());
   const std::size_t n = bytes.size();
@@ -53,7 +61,8 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      out.push_back(kReplacement);
+      out.push_back(bad == BadBytes::kReplace ? kReplacement
+                                              : static_cast<char16_t>(kEscapeBase | lead));
       ++i;
       continue;
     }
@@ -74,15 +83,20 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     }
     if (complete) {
       AppendCodePoint(out, cp);
-    } else {
+    } else if (bad == BadBytes::kReplace) {
       out.push_back(kReplacement);
+    } else {
+      for (std::size_t k = 0; k < used; ++k) {
+        out.push_back(
+            static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(bytes[i + k])));
+      }
     }
     i += used;
   }
   return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string Encode(std::u16string_view text, BadBytes bad) {
   std::string out;
   out.reserve(text.size() * 3);
   const std::size_t n = text.size();
@@ -92,6 +106,9 @@ std::string Utf16ToUtf8(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
       ++i;
+    } else if (bad == BadBytes::kEscape && IsEscapedByte(cp)) {
+      out.push_back(static_cast<char>(cp - kEscapeBase));
+      continue;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
@@ -112,6 +129,18 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes) { return Decode(bytes, BadBytes::kReplace); }
+std::string Utf16ToUtf8(std::u16string_view text) { return Encode(text, BadBytes::kReplace); }
+
+std::u16string Utf8ToUtf16Lossless(std::string_view bytes) {
+  return Decode(bytes, BadBytes::kEscape);
+}
+std::string Utf16ToUtf8Lossless(std::u16string_view text) {
+  return Encode(text, BadBytes::kEscape);
 }
 
 std::u16string Widen(std::string_view ascii) {

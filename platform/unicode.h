@@ -16,6 +16,16 @@ std::u16string Utf8ToUtf16(std::string_view bytes);
 // (EF BF BD).
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Decodes a name that the system gave (a file name, the working directory) so that it encodes
+// back to the same bytes: UTF-8 as Utf8ToUtf16 decodes it, and every byte that is not part of a
+// well-formed sequence becomes the code unit U+DC00 + byte (U+DC80..U+DCFF, lone surrogates, which
+// Utf16ToUtf8 writes as U+FFFD where a page shows the name).
+std::u16string Utf8ToUtf16Lossless(std::string_view bytes);
+
+// Encodes a path for the system: as Utf16ToUtf8, except that a lone U+DC80..U+DCFF becomes the
+// byte it stands for, so Utf16ToUtf8Lossless(Utf8ToUtf16Lossless(b)) == b for all bytes b.
+std::string Utf16ToUtf8Lossless(std::u16string_view text);
+
 // Widens ASCII text code unit by code unit (bytes 0x80 and above become the code unit of the
 // same value). For fixed texts of the programs.
 std::u16string Widen(std::string_view ascii);

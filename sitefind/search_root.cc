@@ -28,7 +28,7 @@ std::optional<std::string> SchemeOf(std::string_view url) {
 void RootBelow(std::string_view folder, std::string_view base, SearchContext& context) {
   context.root = std::string(folder) + platform::kFolderSeparatorNarrow;
   if (!base.empty()) {
-    context.root += base;
+    context.root += toolkit::WithNativeSeparators(base);
     context.root += platform::kFolderSeparatorNarrow;
   }
   context.rootPrefixLength = static_cast<std::int32_t>(folder.size() + 1);
@@ -75,7 +75,8 @@ void ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view
   const platform::Environment& environment = platform::ProcessEnvironment();
   const std::optional<std::string> documentRoot = environment.GetNarrow("DOCUMENT_ROOT");
 
-  const std::optional<std::string> requested = request.FindField("DOCUMENT_ROOT=");
+  std::optional<std::string> requested = request.FindField("DOCUMENT_ROOT=");
+  if (requested) requested = toolkit::WithNativeSeparators(*requested);
   if (requested && !requested->empty() &&
       IsAllowedSearchRoot(*requested, documentRoot, allowedFolders)) {
     context.root = *requested;

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "toolkit/site.h"
+#include "toolkit/text.h"
 
 namespace sitefind {
 namespace {
@@ -43,7 +44,7 @@ std::string ScriptSiteFolder(std::string_view base) {
 
   folder = toolkit::WorkingDirectoryTextNarrow();
   folder += platform::kFolderSeparatorNarrow;
-  folder += base;
+  folder += toolkit::WithNativeSeparators(base);
   return folder;
 }
 

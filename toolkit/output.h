@@ -1,8 +1,9 @@
 // The one writer of standard output.
 //
 // Two ways in: text written by the programs, where every LF leaves as CR LF (as Windows text
-// mode writes it, on every platform), and raw bytes, which leave unchanged (only pageserve's copy
-// of a page file's own bytes). Each call leaves at once; nothing is held back across calls.
+// mode writes it, on every platform) and no zero byte leaves, and raw bytes, which leave
+// unchanged (only pageserve's copy of a page file's own bytes). Each call leaves at once;
+// nothing is held back across calls.
 #pragma once
 
 #include <string_view>
@@ -12,7 +13,7 @@
 
 namespace toolkit {
 
-// Writes 8-bit text with every LF as CR LF, in one write.
+// Writes 8-bit text with every LF as CR LF and every zero byte left out, in one write.
 void WriteText(std::string_view bytes);
 
 // Writes the bytes unchanged.

@@ -73,11 +73,7 @@ std::string WorkingDirectoryTextNarrow() { return platform::WorkingDirectoryNarr
 std::u16string SiteDirectory(const CgiRequest& request) {
   std::u16string base = request.FindField(u"base=").value_or(u"");
   SanitizeDots(base);
-  if (platform::kFolderSeparator == u'/') {
-    for (char16_t& c : base) {
-      if (c == u'\\') c = u'/';
-    }
-  }
+  base = WithNativeSeparators(base);
   if (!base.empty() && !EndsInSeparator(base)) base.push_back(platform::kFolderSeparator);
   return WorkingFolder() + base;
 }

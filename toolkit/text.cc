@@ -1,5 +1,7 @@
 #include "toolkit/text.h"
 
+#include "platform/platform.h"
+
 namespace toolkit {
 namespace {
 
@@ -55,6 +57,15 @@ bool EndsInFolderSeparator(std::basic_string_view<Char> text) {
   return !text.empty() && (text.back() == Char('/') || text.back() == Char('\\'));
 }
 
+template <class Char>
+std::basic_string<Char> BackslashesToSeparators(std::basic_string_view<Char> path, Char separator) {
+  std::basic_string<Char> native(path);
+  for (Char& c : native) {
+    if (c == Char('\\')) c = separator;
+  }
+  return native;
+}
+
 }  // namespace
 
 void UpperCase(std::u16string& text) { UpperCaseAscii(text); }
@@ -80,6 +91,13 @@ bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualFolded(a, b); }
 bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
+}
+
+std::u16string WithNativeSeparators(std::u16string_view path) {
+  return BackslashesToSeparators(path, platform::kFolderSeparator);
+}
+std::string WithNativeSeparators(std::string_view path) {
+  return BackslashesToSeparators(path, platform::kFolderSeparatorNarrow);
 }
 
 }  // namespace toolkit

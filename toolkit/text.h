@@ -31,4 +31,11 @@ bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view p
 bool EndsInSeparator(std::u16string_view text);
 bool EndsInSeparator(std::string_view text);
 
+// A relative path that a request or a site file supplies ("base=", "filename=", a directive's
+// list name, an htmlpath text), as the file services take it: each backslash becomes the
+// platform's folder separator. (POSIX names may hold backslashes, so this applies only to such
+// parts, never to a name the system gave.)
+std::u16string WithNativeSeparators(std::u16string_view path);
+std::string WithNativeSeparators(std::string_view path);
+
 }  // namespace toolkit

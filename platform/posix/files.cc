@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/native_path.h"
@@ -21,12 +22,17 @@ namespace {
 using posix::FileDescriptor;
 using posix::LastError;
 using posix::NativePath;
+using internal::HoldsZero;
 
 FileRead ReadNative(const std::string& path, std::string buffer) {
   FileRead result;
   // On failure the buffer goes back empty, so a caller reading many files keeps its storage.
   buffer.clear();
   result.bytes = std::move(buffer);
+  if (HoldsZero(path)) {
+    result.error = EINVAL;
+    return result;
+  }
   // Non-blocking, so that opening a named pipe does not wait for a writer; the flag changes
   // nothing for regular files.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -69,6 +75,7 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
 }
 
 bool ExistsNative(const std::string& path) {
+  if (HoldsZero(path)) return false;
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
@@ -80,6 +87,7 @@ struct DirCloser {
 // Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
 template <class Add>
 bool ListNative(const std::string& folder, Add add) {
+  if (HoldsZero(folder)) return false;
   std::string prefix = folder;
   if (prefix.empty()) prefix.push_back('.');
   if (prefix.back() != '/') prefix.push_back('/');
@@ -101,6 +109,7 @@ bool ListNative(const std::string& folder, Add add) {
 }
 
 ErrorCode CreateNative(const std::string& folder) {
+  if (HoldsZero(folder)) return EINVAL;
   if (::mkdir(folder.c_str(), 0777) == 0) return 0;
   return LastError();
 }
@@ -123,7 +132,7 @@ bool Exists(std::string_view path) { return ExistsNative(NativePath(path)); }
 std::optional<std::vector<FolderEntry>> ListFolder(std::u16string_view folder) {
   std::vector<FolderEntry> entries;
   if (!ListNative(NativePath(folder), [&](std::string_view name, bool isFolder) {
-        entries.push_back({Utf8ToUtf16(name), isFolder});
+        entries.push_back({posix::PathFromNative(name), isFolder});
       }))
     return std::nullopt;
   return entries;
@@ -140,6 +149,7 @@ std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder
 
 std::optional<FolderId> IdentifyFolder(std::string_view folder) {
   std::string native = NativePath(folder);
+  if (HoldsZero(native)) return std::nullopt;
   if (native.empty()) native.push_back('.');
   struct stat info {};
   if (::stat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
@@ -148,6 +158,7 @@ std::optional<FolderId> IdentifyFolder(std::string_view folder) {
 
 std::optional<std::string> ResolvePath(std::string_view path) {
   std::string native = NativePath(path);
+  if (HoldsZero(native)) return std::nullopt;
   if (native.empty()) native.push_back('.');
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.c_str(), nullptr),
                                                        &std::free);

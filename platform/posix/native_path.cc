@@ -1,19 +1,16 @@
 #include "platform/posix/native_path.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/unicode.h"
 
 namespace platform::posix {
 
-std::string NativePath(std::string_view path) {
-  std::string native(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
-  return native;
-}
+std::string NativePath(std::string_view path) { return std::string(path); }
 
-std::string NativePath(std::u16string_view path) { return NativePath(Utf16ToUtf8(path)); }
+std::string NativePath(std::u16string_view path) { return Utf16ToUtf8Lossless(path); }
+
+std::u16string PathFromNative(std::string_view path) { return Utf8ToUtf16Lossless(path); }
 
 unsigned LastError() { return static_cast<unsigned>(errno); }
 

@@ -11,6 +11,7 @@
 
 #include "platform/internal/real_process.h"
 #include "platform/platform.h"
+#include "platform/posix/native_path.h"
 #include "platform/unicode.h"
 
 extern char** environ;
@@ -100,6 +101,13 @@ Console& RealConsole() {
 
 }  // namespace internal
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer a race ends the run at once (its output cut short, exit status 66), so
+// that the tests, which compare whole outputs, fail on the first race instead of passing with a
+// report on standard error. Read by the sanitizer's runtime before main().
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1"; }
+#endif
+
 void RecordStart(int argc, char** argv) {
   // A web server that stops reading must not end the run halfway: output errors are ignored.
   std::signal(SIGPIPE, SIG_IGN);
@@ -132,7 +140,7 @@ std::optional<std::string> WorkingDirectoryNarrow() {
 std::optional<std::u16string> WorkingDirectory() {
   auto cwd = WorkingDirectoryNarrow();
   if (!cwd) return std::nullopt;
-  return Utf8ToUtf16(*cwd);
+  return posix::PathFromNative(*cwd);
 }
 
 std::optional<std::u16string> ExecutableFolder() {
@@ -148,7 +156,7 @@ std::optional<std::u16string> ExecutableFolder() {
   }
   const auto slash = buffer.rfind('/');
   if (slash == std::string::npos) return std::nullopt;
-  return Utf8ToUtf16(buffer.substr(0, slash + 1));
+  return posix::PathFromNative(buffer.substr(0, slash + 1));
 }
 
 std::optional<std::u16string> InstalledSettingsFolder() { return u"/etc/site-cgi/"; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/native_path.h"
@@ -15,10 +16,15 @@ using win32::FindHandle;
 using win32::FromNative;
 using win32::LastError;
 using win32::NativePath;
+using internal::HoldsZero;
 
 // `share` says what others may do while the file is read; a folder fails with access denied.
 FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = FILE_SHARE_READ) {
   FileRead result;
+  if (HoldsZero(path)) {
+    result.error = ERROR_INVALID_NAME;
+    return result;
+  }
   FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
@@ -53,12 +59,13 @@ FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = 
 }
 
 bool ExistsNative(const std::wstring& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return !HoldsZero(path) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
 template <class Add>
 bool ListNative(std::wstring folder, Add add) {
+  if (HoldsZero(folder)) return false;
   if (folder.empty()) folder = L".";
   if (folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
   folder.push_back(L'*');
@@ -79,6 +86,7 @@ bool ListNative(std::wstring folder, Add add) {
 // The folder opened for its attributes only (also a link's target), for identifying it.
 FileHandle OpenForAttributes(std::string_view path) {
   std::wstring native = NativePath(path);
+  if (HoldsZero(native)) return FileHandle();
   if (native.empty()) native = L".";
   return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -86,6 +94,7 @@ FileHandle OpenForAttributes(std::string_view path) {
 }
 
 ErrorCode CreateNative(const std::wstring& folder) {
+  if (HoldsZero(folder)) return ERROR_INVALID_NAME;
   if (::CreateDirectoryW(folder.c_str(), nullptr)) return 0;
   return LastError();
 }

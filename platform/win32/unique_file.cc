@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/native_path.h"
@@ -37,6 +38,11 @@ NewFile WriteUniqueFile(std::u16string_view folder, std::u16string_view prefix,
   if (!native.empty() && native.back() == L'/') native.pop_back();
   if (native.empty() || native.back() != L'\\') native.push_back(L'\\');
   const std::wstring namePrefix = NativePath(prefix);
+  if (internal::HoldsZero(native) || internal::HoldsZero(namePrefix)) {
+    result.status = NewFile::Status::kNoName;
+    result.error = ERROR_INVALID_NAME;
+    return result;
+  }
 
   // GetTempFileNameW writes at most MAX_PATH characters: the platform's own limit.
   std::wstring name(MAX_PATH, L'\0');

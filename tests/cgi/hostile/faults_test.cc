@@ -230,6 +230,8 @@ TEST_F(Faults, PostsKilledAtRandomPointsLeaveOnlyCompleteFiles) {
     if (!entry.path().filename().string().starts_with("BNC")) ++leftovers;
   }
   RecordProperty("leftovers", leftovers);
+  // The content is written to an unnamed file until it is complete: nothing else stays.
+  EXPECT_EQ(leftovers, 0);
 }
 
 }  // namespace

@@ -256,6 +256,17 @@ TEST_F(PageserveTest, AllowListAndValidUsersAreReadFromTheSiteFolderNamedByBase)
                 kExpandedPage + kEndPage);
 }
 
+TEST_F(PageserveTest, AZeroInASiteUserNameIsLeftOutAlone) {
+  Write("site1/validusers.txt",
+        cgitest::Utf16Le(std::u16string(u"DOMAIN\\JSMITH\tJo\0hn Smith\r\n", 27)));
+  const std::string page = Get("base=site1&filename=page.htm", {{"REMOTE_USER", "domain\\jsmith"}});
+  EXPECT_EQ(page.find('\0'), std::string::npos);
+  EXPECT_EQ(page, kHeader +
+                      EchoScript("base=\"site1\"\nfilename=\"page\\x2Ehtm\"\n"
+                                 "REMOTE_USER=\"John Smith\";\n") +
+                      kExpandedPage + kEndPage);
+}
+
 TEST_F(PageserveTest, PageThatCannotBeOpenedIsFollowedByThePrefillScript) {
   EXPECT_EQ(Get("base=site1&filename=gone.htm&$$INPUTFIELDNAME1=a&$$INPUTFIELDVALUE1=1"),
             kHeader +

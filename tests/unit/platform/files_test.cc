@@ -65,14 +65,65 @@ TEST_F(FilesTest, APipeIsAFileThatCannotBeOpenedNotOneToWaitFor) {
 }
 #endif
 
-TEST_F(FilesTest, WidePathsAndBackslashesReachTheSameFile) {
+TEST_F(FilesTest, WidePathsReachTheFileTheirUtf8Names) {
   fs::create_directory(root_ / "sub");
   Write(root_ / "sub" / fs::path(u8"caf\u00E9.htm"), "x");
-  const std::u16string wide = platform::Widen(root_.string()) + u"\\sub\\caf\u00E9.htm";
+  const std::u16string wide = platform::Widen(root_.string()) + u"/sub/caf\u00E9.htm";
   const auto read = platform::ReadWholeFile(std::u16string_view(wide));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.bytes, "x");
   EXPECT_TRUE(platform::Exists(std::u16string_view(wide)));
+}
+
+#ifndef _WIN32
+// A name that holds a backslash or a byte that is not UTF-8 is listed so that the listed name,
+// joined to its folder, reaches that very entry again (and no other).
+TEST_F(FilesTest, ListedNamesGoBackToTheSameEntries) {
+  const std::string names[] = {"x\\y.htm", "caf\xE9.htm", "\xE2\x82.htm"};
+  for (const std::string& name : names) Write(root_ / name, name);
+  fs::create_directory(root_ / "x");
+  Write(root_ / "x" / "y.htm", "the other one");
+
+  const std::u16string folder = platform::Widen(root_.string()) + u"/";
+  const auto wide = platform::ListFolder(std::u16string_view(folder));
+  ASSERT_TRUE(wide);
+  std::size_t files = 0;
+  for (const auto& entry : *wide) {
+    if (entry.isFolder) continue;
+    ++files;
+    const auto read = platform::ReadWholeFile(std::u16string_view(folder + entry.name));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(folder + entry.name,
+              platform::Widen(root_.string()) + u"/" + platform::Utf8ToUtf16Lossless(read.bytes));
+  }
+  EXPECT_EQ(files, std::size(names));
+  const auto narrow = platform::ReadWholeFile(Path("x\\y.htm"));
+  EXPECT_EQ(narrow.bytes, "x\\y.htm");
+}
+#endif
+
+// The system would take the path only up to the zero and reach "page.htm" (or the folder).
+TEST_F(FilesTest, APathWithAZeroNamesNothingAndIsNotMissing) {
+  using namespace std::string_literals;
+  Write(root_ / "page.htm", "x");
+  const std::string narrow = Path("page.htm") + "\0.txt"s;
+  const std::u16string wide = platform::Widen(narrow);
+  const auto read = platform::ReadWholeFile(std::u16string_view(wide));
+  EXPECT_EQ(read.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_FALSE(platform::IsNotFound(read.error));
+  EXPECT_EQ(read.error, platform::ReadWholeFile(std::string_view(narrow)).error);
+  EXPECT_FALSE(platform::Exists(std::u16string_view(wide)));
+
+  const std::string folder = root_.string() + "\0/sub"s;
+  EXPECT_FALSE(platform::ListFolder(std::string_view(folder)));
+  EXPECT_FALSE(platform::IdentifyFolder(folder));
+  EXPECT_FALSE(platform::ResolvePath(folder));
+  const platform::ErrorCode created = platform::CreateFolder(std::string_view(folder));
+  EXPECT_NE(created, 0u);
+  EXPECT_FALSE(platform::IsNotFound(created) || platform::IsAlreadyExists(created));
+  const auto written = platform::WriteUniqueFile(platform::Widen(folder), u"BNC", "x");
+  EXPECT_EQ(written.status, platform::NewFile::Status::kNoName);
+  EXPECT_FALSE(platform::IsNotFound(written.error));
 }
 
 TEST_F(FilesTest, ReusedBufferGivesTheNewFileOnly) {

@@ -35,4 +35,23 @@ TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
   EXPECT_EQ(platform::Utf16ToUtf8(std::u16string(1, char16_t(0xDE00))), "\xEF\xBF\xBD");
 }
 
+TEST(LosslessNames, BytesThatAreNotUtf8RoundTripAndShowAsReplacement) {
+  const Utf8Case cases[] = {
+      {"well-formed as strict", "caf\xC3\xA9\\x", u"caf\u00E9\\x"},
+      {"latin-1 byte", "caf\xE9", u"caf\xDCE9"},
+      {"truncated sequence, each byte", "\xE2\x82z", u"\xDCE2\xDC82z"},
+      {"encoded surrogate, each byte", "\xED\xB3\xA9", u"\xDCED\xDCB3\xDCA9"},
+      {"overlong", "\xC0\xAF", u"\xDCC0\xDCAF"},
+      {"after a pair", "\xF0\x9F\x98\x80\xFF", u"\U0001F600\xDCFF"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string text = platform::Utf8ToUtf16Lossless(c.bytes);
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(platform::Utf16ToUtf8Lossless(text), c.bytes) << c.name;
+  }
+  // Shown in a page, an escaped byte is U+FFFD; other lone surrogates still encode as U+FFFD.
+  EXPECT_EQ(platform::Utf16ToUtf8(u"a\xDCE9"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(platform::Utf16ToUtf8Lossless(u"\xDC7F\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
+#include "platform/internal/named_temporaries.h"
+#endif
 #include "platform/platform.h"
 #include "platform/unicode.h"
 
@@ -85,5 +88,33 @@ TEST_F(UniqueFileTest, AMissingFolderOrAFileInItsPlaceGivesNoName) {
   EXPECT_EQ(plain.error, 20u);  // ENOTDIR
 #endif
 }
+
+#ifndef _WIN32
+// Where the file system has no unnamed files, a killed post leaves its named temporary; a later
+// post whose process gets the same id must still go through, and old leftovers go.
+TEST_F(UniqueFileTest, LeftoverTemporariesNeitherBlockPostsNorStayForever) {
+  const platform::internal::ScopedNamedTemporaries named;
+  const std::string folder = root_.string() + "/";
+  const fs::path taken[] = {platform::internal::NextTemporaryPath(folder, "BNC"),
+                            platform::internal::NextTemporaryPath(folder, "BNC", 1)};
+  for (const fs::path& path : taken) std::ofstream(path) << "killed halfway";
+  const fs::path stale = root_ / ".BNC-partial-otherhost-77-0";
+  std::ofstream(stale) << "killed a week ago";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(24 * 7));
+  const fs::path notOurs = root_ / ".keep";
+  std::ofstream(notOurs) << "x";
+  fs::last_write_time(notOurs, fs::file_time_type::clock::now() - std::chrono::hours(24 * 7));
+
+  const auto made = platform::WriteUniqueFile(Folder(), u"BNC", "content");
+  ASSERT_EQ(made.status, platform::NewFile::Status::kWritten) << made.error;
+  EXPECT_EQ(platform::ReadWholeFile(std::u16string_view(made.path)).bytes, "content");
+
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root_)) left.insert(entry.path().string());
+  const std::set<std::string> expected = {taken[0].string(), taken[1].string(), notOurs.string(),
+                                          fs::path(made.path).string()};
+  EXPECT_EQ(left, expected);
+}
+#endif
 
 }  // namespace

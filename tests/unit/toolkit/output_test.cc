@@ -34,6 +34,15 @@ TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
   EXPECT_EQ(process.output(), "a\r\nb\r\n\r\nc\r\r\nx\ny");
 }
 
+TEST(WriteText, NoZeroByteLeavesOnlyThatCharacterIsLeftOut) {
+  using namespace std::string_literals;
+  FakeProcess process;
+  PrintUtf8(u"user=\"%s\";\n", std::u16string(u"Jo\0hn\0", 7));
+  PrintBytes("<B>%s</B>", "\0a\0\0b"s);
+  WriteRaw("raw\0"s);
+  EXPECT_EQ(process.output(), "user=\"John\";\r\n<B>ab</B>raw\0"s);
+}
+
 TEST(PrintUtf8, WritesTheWholeTextAsUtf8) {
   FakeProcess process;
   PrintUtf8(u"%s", u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8");
