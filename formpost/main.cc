@@ -19,6 +19,7 @@
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
+#include "toolkit/response_guard.h"
 #include "toolkit/site.h"
 
 namespace {
@@ -80,31 +81,39 @@ bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages
   return false;
 }
 
-int Run() {
+void Run(toolkit::ResponseProgress& response) {
   // Both ciphers are set up from the settings before the request is handled.
   const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
   std::optional<formpost::Passwords> passwords;
   if (settings.settings) passwords.emplace(*settings.settings);
 
-  toolkit::CgiRequest request;
+  toolkit::CgiRequest request(settings.settings ? settings.settings->requestLimits
+                                                : toolkit::RequestLimits{});
   toolkit::WriteHeaderLine();
+  response.HeaderWritten();
   const std::vector<std::u16string> arguments = platform::Arguments();
   const bool checkMode = formpost::IsCheckModeStart(arguments, platform::ProcessEnvironment());
   if (!passwords) {
     const std::u16string error = platform::Utf8ToUtf16(settings.error);
     if (!checkMode) formpost::WriteSettingsErrorPage(error);
     if (checkMode && formpost::IsCheckKeyword(arguments[0])) formpost::WriteCheckAnswer(false);
-    return 0;
+    return;
   }
 
+  // A request above the limits holds no fields, so the message is the default one; nothing is
+  // looked at or written on disk.
   const formpost::Messages messages = formpost::ReadMessages(request);
+  if (request.overLimit() && !checkMode) {
+    formpost::WriteCannotPostPage(messages.cannotPost);
+    return;
+  }
   const std::u16string siteDirectory = toolkit::SiteDirectory(request);
   const bool debug = toolkit::IsDebugEnabled(siteDirectory);
   // The site folder is never made here: it is published or set up by the site's owner, and a
   // request that could make one could make a site with no password file, or its debug marker.
   if (checkMode) {
     formpost::WriteCheckAnswer(formpost::AnswerCheck(arguments, *passwords));
-    return 0;
+    return;
   }
 
   // Inside a site folder that is not there this fails, and the post fails at its file name.
@@ -112,34 +121,30 @@ int Run() {
   platform::CreateFolder(updateFolder);
   if (!toolkit::IsServerCertified(siteDirectory)) {
     toolkit::WriteNotCertifiedPage();
-    return 0;
+    return;
   }
   if (request.DetectMethod() == toolkit::RequestMethod::Other) {
     toolkit::WriteUnknownMethodPage(request.methodText());
-    return 0;
+    return;
   }
   if (IsRefusedByNameList(request, siteDirectory)) {
     formpost::WriteUnknownRequestPage(messages.invalidUser);
-    return 0;
+    return;
   }
 
   toolkit::BeginHtmlPage(u"Posted");
+  response.PageBegun();
   if (debug) formpost::WriteDebugBlock(updateFolder);
   if (AcceptAndWrite(request, messages, siteDirectory, updateFolder, *passwords)) {
     toolkit::PrintUtf8(u"%s", messages.formPosted);
     formpost::WriteBackLink(request);
   }
   formpost::WritePageEnd();
-  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  try {
-    return Run();
-  } catch (...) {
-    return 0;  // the answer is in the page; the exit status carries no result
-  }
+  return toolkit::RunResponse(toolkit::PageFrame::kWide, Run);
 }

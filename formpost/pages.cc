@@ -14,6 +14,12 @@ void WriteSettingsErrorPage(std::u16string_view what) {
   toolkit::EndHtmlPage();
 }
 
+void WriteCannotPostPage(std::u16string_view cannotPostMessage) {
+  toolkit::BeginHtmlPage(u"Posted");
+  toolkit::PrintUtf8(u"%s", cannotPostMessage);
+  WritePageEnd();
+}
+
 void WriteUnknownRequestPage(std::u16string_view invalidUserMessage) {
   toolkit::BeginHtmlPage(u"UNKNOWN REQUEST");
   toolkit::PrintUtf8(u"%s", invalidUserMessage);

@@ -10,6 +10,9 @@ namespace formpost {
 // A settings error: the key at fault (or the file that cannot be read), never a value.
 void WriteSettingsErrorPage(std::u16string_view what);
 
+// The answer to a post too large to take: the "Posted" page with the cannot-post message.
+void WriteCannotPostPage(std::u16string_view cannotPostMessage);
+
 // The web-authenticated user is not on the form's name list.
 void WriteUnknownRequestPage(std::u16string_view invalidUserMessage);
 

@@ -18,37 +18,13 @@ constexpr std::string_view kHashUnitMultiplier = "PasswordHashUnitMultiplier";
 constexpr std::string_view kHashOffset = "PasswordHashOffset";
 constexpr std::string_view kCipherTables = "CipherTables";
 
-constexpr std::array<std::string_view, 8> kKeys = {
-    kCipherKeyText,  kLegacyPassphrase,   kHashSuffix, kHashInitial,
-    kHashMultiplier, kHashUnitMultiplier, kHashOffset, kCipherTables};
+constexpr std::array<std::string_view, 10> kKeys = {
+    kCipherKeyText,        kLegacyPassphrase, kHashSuffix,
+    kHashInitial,          kHashMultiplier,   kHashUnitMultiplier,
+    kHashOffset,           kCipherTables,     toolkit::kMaxRequestBytesKey,
+    toolkit::kMaxFieldsKey};
 
 constexpr std::size_t kShortestKeyText = 8;
-
-int DigitValue(char c, unsigned base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
-}
-
-// A decimal or "0x" hexadecimal number that fits in 32 bits unsigned; nothing else.
-std::optional<std::uint32_t> ParseNumber(std::string_view text) {
-  unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    const int digit = DigitValue(c, base);
-    if (digit < 0) return std::nullopt;
-    value = value * base + static_cast<unsigned>(digit);
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
 
 bool IsHashSuffix(std::string_view text) {
   return text.size() == 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z';
@@ -62,7 +38,7 @@ struct Resolver {
   void Number(std::string_view key, std::uint32_t& target) {
     const auto found = file.values.find(key);
     if (found == file.values.end() || !error.empty()) return;
-    if (const auto number = ParseNumber(found->second)) {
+    if (const auto number = toolkit::ParseSettingNumber(found->second)) {
       target = *number;
     } else {
       error = key;
@@ -89,6 +65,9 @@ FormpostSettingsRead ResolveSettings(const toolkit::Settings& file) {
   numbers.Number(kHashUnitMultiplier, settings.hash.unitMultiplier);
   numbers.Number(kHashOffset, settings.hash.offset);
   if (!numbers.error.empty()) return {std::nullopt, numbers.error};
+  const toolkit::RequestLimitsRead limits = toolkit::ReadRequestLimits(file);
+  if (!limits.limits) return {std::nullopt, limits.error};
+  settings.requestLimits = *limits.limits;
 
   const std::string tablesPath = file.Get(kCipherTables, "");
   if (!tablesPath.empty()) {

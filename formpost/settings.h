@@ -8,6 +8,7 @@
 
 #include "formpost/cipher_tables.h"
 #include "formpost/password_hash.h"
+#include "toolkit/request_limits.h"
 #include "toolkit/settings.h"
 
 namespace formpost {
@@ -18,6 +19,7 @@ struct FormpostSettings {
   std::u16string hashSuffix = u"BN";
   HashConstants hash;
   CipherTables tables = PublishedTables();  // unless CipherTables names a tables file
+  toolkit::RequestLimits requestLimits;     // MaxRequestBytes, MaxFields
 };
 
 struct FormpostSettingsRead {

@@ -13,6 +13,7 @@
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
+#include "toolkit/response_guard.h"
 #include "toolkit/site.h"
 #include "toolkit/text.h"
 
@@ -34,9 +35,16 @@ void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view 
   }
 }
 
-void Run() {
-  toolkit::CgiRequest request;
+// pageserve has no settings file; its template pages may carry large prefills.
+constexpr toolkit::RequestLimits kRequestLimits{8 * 1024 * 1024, 10000};
+
+void Run(toolkit::ResponseProgress& response) {
+  // A request above the limits is served as one without fields.
+  toolkit::CgiRequest request(kRequestLimits);
   toolkit::WriteHeaderLine();
+  response.HeaderWritten();
+  // Every answer from here on is a page that ends with "</body>" and "</html>".
+  response.PageBegun();
 
   const std::u16string securityPath = toolkit::SiteDirectory(request);
   const bool debug = toolkit::IsDebugEnabled(securityPath);
@@ -53,8 +61,9 @@ void Run() {
     return;
   }
 
-  toolkit::PrintUtf8(u"<script language=JavaScript>\n%s</script>\n",
-                     toolkit::RequestAsScript(request, securityPath));
+  toolkit::PrintUtf8(u"<script language=JavaScript>\n");
+  toolkit::WriteRequestAsScript(request, securityPath);
+  toolkit::PrintUtf8(u"</script>\n");
   ServeRequestedPage(request, htmlDir, debug);
   toolkit::EndHtmlPage();
 }
@@ -63,6 +72,5 @@ void Run() {
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  Run();
-  return 0;
+  return toolkit::RunResponse(toolkit::PageFrame::kWide, Run);
 }

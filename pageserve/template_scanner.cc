@@ -46,10 +46,19 @@ std::vector<TemplatePiece> ScanTemplate(std::string_view page) {
   bool groupOpen = false;
   bool groupEnds = false;
 
+  // The first closing at or after the last name's start. Names start further on each time, so
+  // it still answers for the next name unless that starts beyond it: the page is searched for
+  // closings once from front to back, however many openings share one closing or have none.
+  std::size_t nextClosing = 0;
+  bool closingKnown = false;
   std::size_t at = 0;
   while ((at = page.find(kOpening, at)) != std::string_view::npos) {
     const std::size_t nameStart = at + kOpening.size();
-    const std::size_t closing = page.find(kClosing, nameStart);
+    if (!closingKnown || (nextClosing != std::string_view::npos && nextClosing < nameStart)) {
+      nextClosing = page.find(kClosing, nameStart);
+      closingKnown = true;
+    }
+    const std::size_t closing = nextClosing;
     if (closing == std::string_view::npos) {
       // Only the '<' is dropped; "$$EXPANDFILE:" and the rest are ordinary bytes.
       pieces.CopyUpTo(at);

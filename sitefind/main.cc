@@ -17,17 +17,21 @@
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
+#include "toolkit/response_guard.h"
 #include "toolkit/site.h"
 #include "toolkit/text.h"
 
-int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  toolkit::NarrowCgiRequest request;
+namespace {
 
+void Run(toolkit::ResponseProgress& response) {
+  // The settings come first: they set the limits the request is read within. A request above
+  // them is answered as one without fields.
   const sitefind::SitefindSettingsRead settingsRead = sitefind::ReadSitefindSettings();
+  toolkit::NarrowCgiRequest request(settingsRead.settings ? settingsRead.settings->requestLimits
+                                                          : toolkit::RequestLimits{});
   if (!settingsRead.settings) {
     sitefind::WriteSettingsErrorPage(settingsRead.error);
-    return 0;
+    return;
   }
   const sitefind::SitefindSettings& settings = *settingsRead.settings;
 
@@ -37,15 +41,17 @@ int main(int argc, char** argv) {
   const std::string siteFolder = sitefind::ScriptSiteFolder(base);
   if (!toolkit::IsServerCertified(std::string_view(siteFolder))) {
     sitefind::WriteNotCertifiedPage();
-    return 0;
+    return;
   }
   if (request.DetectMethod() != toolkit::RequestMethod::Get) {
     sitefind::WriteUnknownRequestPage();
-    return 0;
+    return;
   }
 
   toolkit::narrow::WriteContentType();
+  response.HeaderWritten();
   toolkit::narrow::BeginHtmlPage("Search result");
+  response.PageBegun();
 
   // The dump shows the server's environment, so only a site that allows it gets it.
   if (settings.allowDebug && request.FindField("debug=")) sitefind::WriteEnvironmentDump();
@@ -81,5 +87,11 @@ int main(int argc, char** argv) {
   }
 
   toolkit::narrow::EndHtmlPage();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::RecordStart(argc, argv);
+  return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run);
 }

@@ -8,7 +8,8 @@ namespace {
 constexpr std::string_view kSearchRoots = "SearchRoots";
 constexpr std::string_view kAllowDebug = "AllowDebug";
 constexpr std::string_view kThreads = "Threads";
-constexpr std::string_view kKnownKeys[] = {kSearchRoots, kAllowDebug, kThreads};
+constexpr std::string_view kKnownKeys[] = {kSearchRoots, kAllowDebug, kThreads,
+                                           toolkit::kMaxRequestBytesKey, toolkit::kMaxFieldsKey};
 constexpr unsigned kMostThreads = 256;
 
 std::vector<std::string> SplitFolders(std::string_view list) {
@@ -45,7 +46,10 @@ SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read) {
   if (allowDebug != "0" && allowDebug != "1") return {std::nullopt, std::string(kAllowDebug)};
   const std::optional<unsigned> threads = ParseThreads(read.settings->Get(kThreads, "0"));
   if (!threads) return {std::nullopt, std::string(kThreads)};
+  const toolkit::RequestLimitsRead limits = toolkit::ReadRequestLimits(*read.settings);
+  if (!limits.limits) return {std::nullopt, limits.error};
   SitefindSettings settings;
+  settings.requestLimits = *limits.limits;
   settings.searchRoots = SplitFolders(read.settings->Get(kSearchRoots, ""));
   settings.allowDebug = allowDebug == "1";
   settings.threads = *threads;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/request_limits.h"
 #include "toolkit/settings.h"
 
 namespace sitefind {
@@ -18,6 +19,7 @@ struct SitefindSettings {
   // "Threads": how many threads read and match pages, 1 to 256; 0 (the default) is one per
   // processor, at most four. The page written is the same for every value.
   unsigned threads = 0;
+  toolkit::RequestLimits requestLimits;  // "MaxRequestBytes", "MaxFields"
 };
 
 struct SitefindSettingsRead {
@@ -25,11 +27,11 @@ struct SitefindSettingsRead {
   std::string error;                         // the key or "settings file" the error page names
 };
 
-// The keys sitefind.ini may set: SearchRoots, AllowDebug, Threads.
+// The keys sitefind.ini may set: SearchRoots, AllowDebug, Threads, MaxRequestBytes, MaxFields.
 std::span<const std::string_view> SitefindSettingKeys();
 
-// Interprets what the settings reader found: an AllowDebug other than 0 or 1, or a Threads that
-// is not a decimal number from 0 to 256, is an error.
+// Interprets what the settings reader found: an AllowDebug other than 0 or 1, a Threads that
+// is not a decimal number from 0 to 256, or a limit that is not a number, is an error.
 SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read);
 
 // Reads SITEFIND_SETTINGS, else sitefind.ini beside the executable (absent: every default).

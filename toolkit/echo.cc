@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/platform.h"
+#include "toolkit/chunked_text.h"
 #include "toolkit/escape.h"
 #include "toolkit/site.h"
 #include "toolkit/text.h"
@@ -48,8 +49,8 @@ bool IsAssignableScriptName(std::u16string_view name) {
   return !std::binary_search(std::begin(kUnassignableNames), std::end(kUnassignableNames), name);
 }
 
-std::u16string RequestAsScript(const CgiRequest& request, std::u16string_view folder) {
-  std::u16string result;
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder) {
+  ChunkedText script;
   for (const std::u16string& field : request.fields()) {
     const std::size_t equals = field.find(u'=');
     std::u16string_view namePart;
@@ -59,12 +60,11 @@ std::u16string RequestAsScript(const CgiRequest& request, std::u16string_view fo
       namePart = std::u16string_view(field).substr(0, equals + 1);
       value = std::u16string_view(field).substr(equals + 1);
     }
-    result.append(namePart);
-    result.push_back(u'"');
-    result.append(ScriptEscape(value));
-    result.append(u"\"\n");
+    script.Append(namePart);
+    script.Append(u"\"");
+    script.AppendScriptEscaped(value);
+    script.Append(u"\"\n");
   }
-
   if (const auto login = platform::ProcessEnvironment().GetWide("REMOTE_USER")) {
     std::u16string name;
     if (auto siteUser = IsValidUser(*login, folder)) {
@@ -73,11 +73,11 @@ std::u16string RequestAsScript(const CgiRequest& request, std::u16string_view fo
       name = *login;
       UpperCase(name);
     }
-    result.append(u"REMOTE_USER=\"");
-    result.append(QuoteUserName(std::move(name)));
-    result.append(u"\";\n");
+    script.Append(u"REMOTE_USER=\"");
+    script.Append(QuoteUserName(std::move(name)));
+    script.Append(u"\";\n");
   }
-  return result;
+  script.Flush();
 }
 
 }  // namespace toolkit

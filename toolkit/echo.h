@@ -8,10 +8,11 @@
 
 namespace toolkit {
 
-// One line per field that the script language can assign to: name part, a double-quoted
-// ScriptEscape'd value, LF; a field without '=' gives only the quoted text. Then, when
-// REMOTE_USER is set, the line REMOTE_USER="name"; with the site user name.
-std::u16string RequestAsScript(const CgiRequest& request, std::u16string_view folder);
+// Writes, as text, one line per field that the script language can assign to: name part, a
+// double-quoted ScriptEscape'd value, LF; a field without '=' gives only the quoted text. Then,
+// when REMOTE_USER is set, the line REMOTE_USER="name"; with the site user name. The lines
+// leave in chunks, so the script never needs more memory than a chunk beside the request.
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder);
 
 // True when the field's name part may be assigned by a request: ASCII letters, digits, '_'
 // and '$', not empty, not beginning with a digit, not a reserved word and not `location`.

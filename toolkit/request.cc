@@ -1,5 +1,6 @@
 #include "toolkit/request.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -118,7 +119,7 @@ std::int32_t ReadContentLength(std::string_view text) {
 }
 
 template <class Char>
-BasicCgiRequest<Char>::BasicCgiRequest() {
+BasicCgiRequest<Char>::BasicCgiRequest(RequestLimits limits) : limits_(limits) {
   ReadRequest();
 }
 
@@ -154,7 +155,10 @@ void BasicCgiRequest<Char>::ReadRequest() {
       contentLength_ = ReadContentLength(*length);
     }
     if (contentLength_ > 0) {
-      rawInput_ = platform::ProcessConsole().ReadInput(static_cast<std::size_t>(contentLength_));
+      // One byte beyond the limit tells a body above it from one that just fits.
+      const std::size_t wanted =
+          std::min(static_cast<std::size_t>(contentLength_), limits_.maxBytes + 1);
+      rawInput_ = platform::ProcessConsole().ReadInput(wanted);
     }
     DecodeInput();
   }
@@ -166,6 +170,18 @@ void BasicCgiRequest<Char>::ReadRequest() {
 
 template <class Char>
 void BasicCgiRequest<Char>::DecodeInput() {
+  // Every field costs far more than its bytes, so the fields are counted before any is made.
+  const std::size_t fieldCount =
+      rawInput_.empty()
+          ? 0
+          : static_cast<std::size_t>(std::count(rawInput_.begin(), rawInput_.end(), '&')) + 1;
+  overLimit_ = rawInput_.size() > limits_.maxBytes || fieldCount > limits_.maxFields;
+  if (overLimit_) {
+    rawInput_ = std::string();
+    rawFields_.clear();
+    fields_.clear();
+    return;
+  }
   rawFields_ = SplitFields(rawInput_);
   fields_.clear();
   fields_.reserve(rawFields_.size());

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/request_limits.h"
+
 namespace toolkit {
 
 enum class RequestMethod { Get, Post, Other };
@@ -49,8 +51,10 @@ class BasicCgiRequest {
   using TextView = std::basic_string_view<Char>;
 
   // Reads the whole request from the process's environment and console (or their test
-  // doubles). Never fails and never writes anything.
-  BasicCgiRequest();
+  // doubles). Never fails and never writes anything. Of a POST body it reads at most
+  // CONTENT_LENGTH bytes and never more than one byte beyond the limit; a request above the
+  // limits holds no fields at all (`overLimit()`).
+  explicit BasicCgiRequest(RequestLimits limits = {});
 
   // Reads REQUEST_METHOD afresh; keeps the last value seen when the variable is gone.
   RequestMethod DetectMethod();
@@ -67,17 +71,21 @@ class BasicCgiRequest {
   const std::string& rawInput() const { return rawInput_; }
   const std::vector<std::string>& rawFields() const { return rawFields_; }
   std::int32_t contentLength() const { return contentLength_; }
+  // The input was longer than the limit's bytes or held more fields than it allows.
+  bool overLimit() const { return overLimit_; }
 
  private:
   void ReadRequest();
-  // Splits rawInput_ and decodes every segment into fields_.
+  // Splits rawInput_ and decodes every segment into fields_, unless it is above the limits.
   void DecodeInput();
 
+  RequestLimits limits_;
   std::string rawInput_;
   Text methodText_;
   std::vector<Text> fields_;
   std::vector<std::string> rawFields_;
   std::int32_t contentLength_ = 0;
+  bool overLimit_ = false;
 };
 
 using CgiRequest = BasicCgiRequest<char16_t>;

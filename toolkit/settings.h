@@ -5,6 +5,7 @@
 // dropped; nothing else is trimmed).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -24,6 +25,10 @@ struct SettingsRead {
   std::optional<Settings> settings;  // empty on a settings error
   std::string error;                 // what the error page names: a key, or "settings file"
 };
+
+// A number setting: decimal or "0x" hexadecimal, unsigned 32-bit; nothing else (no sign, no
+// blank, no digit beyond the base).
+std::optional<std::uint32_t> ParseSettingNumber(std::string_view text);
 
 // Parses settings text; an unknown key names the key (the line's text before '=') as the error,
 // a line without '=' gives "settings file" (it may be a value, which is never shown).

@@ -17,30 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/listed_environment.h"
 #include "platform/platform.h"
 
 namespace cgitest {
 
-using Variables = std::vector<std::pair<std::string, std::string>>;
+using Variables = platform::Variables;
 
 // An environment holding exactly the given variables (values as UTF-8 bytes), in order.
-class FakeEnvironment final : public platform::Environment {
- public:
-  explicit FakeEnvironment(Variables variables = {});
-
-  std::optional<std::u16string> GetWide(std::string_view name) const override;
-  std::optional<std::string> GetNarrow(std::string_view name) const override;
-  std::vector<std::u16string> EntriesWide() const override;
-  std::vector<std::string> EntriesNarrow() const override;
-  void UpperCaseValue(std::string_view name) override;
-
-  // Sets (or adds at the end) a variable; Unset removes it.
-  void Set(std::string_view name, std::string_view value);
-  void Unset(std::string_view name);
-
- private:
-  Variables variables_;
-};
+using FakeEnvironment = platform::ListedEnvironment;
 
 // A console whose input is the given bytes and whose output is gathered.
 class FakeConsole final : public platform::Console {

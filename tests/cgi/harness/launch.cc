@@ -40,10 +40,11 @@ std::optional<std::string> HostEnvironment(std::string_view name) {
 }
 
 Launcher MakeLauncher(const HostVariable& host) {
-  Launcher launcher{SITE_CGI_BIN_DIR, SITE_CGI_EXE_SUFFIX, SplitWords(SITE_CGI_EMULATOR)};
+  Launcher launcher{SITE_CGI_BIN_DIR, SITE_CGI_EXE_SUFFIX, SplitWords(SITE_CGI_EMULATOR), {}};
   if (auto dir = host("CGI_PROGRAM_DIR")) launcher.programDir = *dir;
   if (auto suffix = host("CGI_PROGRAM_SUFFIX")) launcher.suffix = *suffix;
   if (auto emulator = host("CGI_EMULATOR")) launcher.emulator = SplitWords(*emulator);
+  if (auto wrapper = host("CGI_WRAPPER")) launcher.wrapper = SplitWords(*wrapper);
   return launcher;
 }
 
@@ -56,13 +57,11 @@ platform::spawn::Request MakeSpawnRequest(const Call& call, const Launcher& laun
                                           const HostVariable& host) {
   platform::spawn::Request request;
   std::string program = std::filesystem::absolute(ProgramPathFor(call.program, launcher)).string();
-  if (launcher.emulator.empty()) {
-    request.program = program;
-  } else {
-    request.program = launcher.emulator.front();
-    request.arguments.assign(launcher.emulator.begin() + 1, launcher.emulator.end());
-    request.arguments.push_back(program);
-  }
+  std::vector<std::string> command = launcher.wrapper;
+  command.insert(command.end(), launcher.emulator.begin(), launcher.emulator.end());
+  command.push_back(program);
+  request.program = command.front();
+  request.arguments.assign(command.begin() + 1, command.end());
   request.arguments.insert(request.arguments.end(), call.arguments.begin(), call.arguments.end());
 
   request.environment = call.environment;

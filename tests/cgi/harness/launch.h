@@ -24,10 +24,14 @@ struct Launcher {
   std::string programDir;             // folder of the built programs
   std::string suffix;                 // ".exe" in the Windows build
   std::vector<std::string> emulator;  // the emulator's command words; empty: run directly
+  // A command that runs the program in another way than a CGI start (for example through its
+  // FastCGI mode): its words come first, then the emulator's, the program and the arguments.
+  std::vector<std::string> wrapper;
 };
 
-// The build's launcher, with CGI_PROGRAM_DIR, CGI_PROGRAM_SUFFIX and CGI_EMULATOR taken from
-// `host` where set (an empty CGI_EMULATOR means none). Emulator texts are split at blanks and ';'.
+// The build's launcher, with CGI_PROGRAM_DIR, CGI_PROGRAM_SUFFIX, CGI_EMULATOR and CGI_WRAPPER
+// taken from `host` where set (an empty CGI_EMULATOR means none). Emulator and wrapper texts are
+// split at blanks and ';'.
 Launcher MakeLauncher(const HostVariable& host);
 
 // programDir "/" name suffix; a name holding a '/' as it stands.

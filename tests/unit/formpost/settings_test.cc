@@ -89,6 +89,10 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
       {"PasswordHashOffset", "12a", "PasswordHashOffset"},
       {"PasswordHashInitial", "0x1G", "PasswordHashInitial"},
       {"CipherTables", "/nonexistent/tables.txt", "CipherTables file"},
+      {"MaxRequestBytes", "0x800000", ""},
+      {"MaxRequestBytes", "1e6", "MaxRequestBytes"},
+      {"MaxFields", "0", ""},
+      {"MaxFields", "-1", "MaxFields"},
   };
   for (const Case& c : cases) {
     const FormpostSettingsRead read = ResolveSettings(FileSetting(c.key, c.value));
@@ -97,6 +101,12 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
   }
   EXPECT_EQ(ResolveSettings(FileSetting("PasswordHashInitial", "0x1505")).settings->hash.initial,
             0x1505u);
+  EXPECT_EQ(
+      ResolveSettings(FileSetting("MaxRequestBytes", "0x800000")).settings->requestLimits.maxBytes,
+      0x800000u);
+  const toolkit::RequestLimits defaults = ResolveSettings({}).settings->requestLimits;
+  EXPECT_EQ(defaults.maxBytes, 1024u * 1024u);
+  EXPECT_EQ(defaults.maxFields, 10000u);
 }
 
 TEST_F(SettingsFiles, TablesFileMustHoldExactly1042Words) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,59 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"an opening found after a too-long one's opening is a directive",
                  kHiddenPage,
                  {Bytes(kHiddenOpening), Lone("B.opt")}}));
+
+// The scan as first written, searching afresh for a closing after every opening (quadratic on
+// a page of openings without closings). The scanner must split every page as it does.
+std::vector<TemplatePiece> RescanningReference(std::string_view page) {
+  constexpr std::string_view kOpening = "<$$EXPANDFILE:";
+  page = page.substr(0, page.find('\0'));
+  std::vector<TemplatePiece> pieces;
+  std::size_t runStart = 0;
+  const auto copyUpTo = [&](std::size_t end) {
+    if (end > runStart) pieces.push_back(Bytes(page.substr(runStart, end - runStart)));
+    runStart = end;
+  };
+  bool groupOpen = false;
+  std::size_t at = 0;
+  while ((at = page.find(kOpening, at)) != std::string_view::npos) {
+    const std::size_t nameStart = at + kOpening.size();
+    const std::size_t closing = page.find("$$>", nameStart);
+    if (closing == std::string_view::npos) {
+      copyUpTo(at);
+      runStart = ++at;
+      continue;
+    }
+    if (closing - nameStart > kMaxDirectiveName) {
+      at = nameStart;
+      continue;
+    }
+    const std::size_t after = closing + 3;
+    const bool followed = page.size() - after >= 2 && page.substr(after + 2).starts_with(kOpening);
+    groupOpen = groupOpen || followed;
+    copyUpTo(at);
+    pieces.push_back(
+        {TemplatePiece::Kind::kDirective, page.substr(nameStart, closing - nameStart), groupOpen});
+    if (!followed) groupOpen = false;
+    runStart = at = after;
+  }
+  copyUpTo(page.size());
+  return pieces;
+}
+
+// Pages made of openings, closings, line ends, bytes and names too long to count, in every
+// order: openings sharing one closing, openings without any, long names hiding openings.
+TEST(ScanTemplateTest, SplitsOddPagesAsTheRescanningScanDoes) {
+  const std::string parts[] = {
+      "<$$EXPANDFILE:",    "$$>", "\r\n", "x", "<", "$$", "A.opt", std::string(600, 'n'),
+      std::string("\0", 1)};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string page;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) page += parts[random() % std::size(parts)];
+    ASSERT_EQ(ScanTemplate(page), RescanningReference(page)) << testing::PrintToString(page);
+  }
+}
 
 TEST(ListKeyOfTest, DropsTheExtensionExceptForTheUserList) {
   const std::pair<std::string, std::string> cases[] = {

@@ -33,19 +33,24 @@ SitefindSettingsRead Interpret(std::string_view text) {
   return InterpretSettings(toolkit::ParseSettings(text, SitefindSettingKeys()));
 }
 
-TEST(SitefindSettings, ReadsRootsTheDebugSwitchAndThreads) {
+TEST(SitefindSettings, ReadsRootsTheDebugSwitchThreadsAndLimits) {
   const SitefindSettingsRead defaults = Interpret("");
   ASSERT_TRUE(defaults.settings);
   EXPECT_FALSE(defaults.settings->allowDebug);
   EXPECT_TRUE(defaults.settings->searchRoots.empty());
   EXPECT_EQ(defaults.settings->threads, 0u);
+  EXPECT_EQ(defaults.settings->requestLimits.maxBytes, 1024u * 1024u);
+  EXPECT_EQ(defaults.settings->requestLimits.maxFields, 10000u);
 
-  const SitefindSettingsRead set =
-      Interpret("AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\nThreads=256\n");
+  const SitefindSettingsRead set = Interpret(
+      "AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\nThreads=256\nMaxRequestBytes=2048\n"
+      "MaxFields=0x10\n");
   ASSERT_TRUE(set.settings);
   EXPECT_TRUE(set.settings->allowDebug);
   EXPECT_EQ(set.settings->searchRoots, (std::vector<std::string>{"/srv/a", "/srv/b c"}));
   EXPECT_EQ(set.settings->threads, 256u);
+  EXPECT_EQ(set.settings->requestLimits.maxBytes, 2048u);
+  EXPECT_EQ(set.settings->requestLimits.maxFields, 16u);
 }
 
 TEST(SitefindSettings, ErrorsNameTheKey) {
@@ -61,6 +66,8 @@ TEST(SitefindSettings, ErrorsNameTheKey) {
       {"Threads= 4\n", "Threads"},
       {"Threads=-1\n", "Threads"},
       {"Threads=0004\n", "Threads"},
+      {"MaxRequestBytes=4294967296\n", "MaxRequestBytes"},
+      {"MaxFields= 10\n", "MaxFields"},
   };
   for (const Case& c : cases) {
     const SitefindSettingsRead read = Interpret(c.text);

@@ -21,11 +21,14 @@ std::string ScriptFor(std::string_view query, const ScratchFolder& site,
   if (remoteUser) variables.emplace_back("REMOTE_USER", *remoteUser);
   FakeProcess process(variables);
   CgiRequest request;
-  return platform::Utf16ToUtf8(
-      RequestAsScript(request, platform::Utf8ToUtf16(site.path().string() + "/")));
+  WriteRequestAsScript(request, platform::Utf8ToUtf16(site.path().string() + "/"));
+  // Every CR written is that of a line end; the script's own line ends are LF.
+  std::string script = process.output();
+  std::erase(script, '\r');
+  return script;
 }
 
-TEST(RequestAsScript, OneLinePerFieldWithTheValueEscaped) {
+TEST(WriteRequestAsScript, OneLinePerFieldWithTheValueEscaped) {
   ScratchFolder site;
   const struct {
     std::string query;
@@ -43,7 +46,7 @@ TEST(RequestAsScript, OneLinePerFieldWithTheValueEscaped) {
   for (const auto& row : cases) EXPECT_EQ(ScriptFor(row.query, site), row.script) << row.query;
 }
 
-TEST(RequestAsScript, LeavesOutNamesAScriptCannotOrMustNotAssign) {
+TEST(WriteRequestAsScript, LeavesOutNamesAScriptCannotOrMustNotAssign) {
   ScratchFolder site;
   for (const char* query :
        {"a+b=1",    "a%3Cb=1",     "a%22=1",     "=8",      "1a=1",        "9=1",    "if=1",
@@ -58,7 +61,7 @@ TEST(RequestAsScript, LeavesOutNamesAScriptCannotOrMustNotAssign) {
   }
 }
 
-TEST(RequestAsScript, RemoteUserIsTheSiteUserNameQuoted) {
+TEST(WriteRequestAsScript, RemoteUserIsTheSiteUserNameQuoted) {
   ScratchFolder noList, listed, unlisted, special;
   listed.Write("validusers.txt", "domain\\jsmith\tJohn Smith\r\n");
   unlisted.Write("validusers.txt", "other\tSomeone\r\n");

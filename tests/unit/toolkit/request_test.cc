@@ -158,6 +158,44 @@ TYPED_TEST(DecoderTest, PostReadsNoMoreThanContentLength) {
   }
 }
 
+// Limits of 8 bytes and 3 fields: the body is read to one byte beyond the limit at most, and a
+// request above either limit holds no field at all.
+TEST(CgiRequest, ARequestAboveTheLimitsHoldsNoFields) {
+  const toolkit::RequestLimits limits{8, 3};
+  const struct {
+    std::string method, contentLength, input;
+    bool over;
+    std::size_t bytesRead;
+  } cases[] = {
+      {"POST", "8", "a=1&b=2&", false, 8},
+      {"POST", "9", "a=1&b=22&", true, 9},
+      {"POST", "2000000000", std::string(100, 'x'), true, 9},     // a length that lies upward
+      {"POST", "6", "a&b&cd" + std::string(100, 'x'), false, 6},  // the rest is not read
+      {"POST", "4", "&&&", true, 3},                              // four empty fields
+      {"GET", "", "a&b&c", false, 0},
+      {"GET", "", "a&b&c&", true, 0},
+      {"GET", "", "abcdefghi", true, 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.method + " " + row.input.substr(0, 12));
+    const cgitest::Variables variables = {{"REQUEST_METHOD", row.method},
+                                          {"CONTENT_LENGTH", row.contentLength},
+                                          {"QUERY_STRING", row.method == "GET" ? row.input : ""}};
+    const std::string body = row.method == "POST" ? row.input : "";
+    {
+      FakeProcess process(variables, body);
+      const CgiRequest request(limits);
+      EXPECT_EQ(request.overLimit(), row.over);
+      EXPECT_EQ(request.fields().empty(), row.over);
+      EXPECT_EQ(process.console().inputRead(), row.bytesRead);
+    }
+    FakeProcess process(variables, body);
+    const NarrowCgiRequest narrow(limits);
+    EXPECT_EQ(narrow.overLimit(), row.over);
+    EXPECT_EQ(narrow.rawFields().empty(), row.over);
+  }
+}
+
 TEST(CgiRequest, PostIgnoresQueryStringAndGetIgnoresBody) {
   {
     FakeProcess process(

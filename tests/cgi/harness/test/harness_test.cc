@@ -117,13 +117,13 @@ TEST(LaunchTest, EmulatorGetsProgramFirstAndTheVariablesItNeeds) {
                                   {"LANG", "de_DE.UTF-8"}});
   const Call call{"sitefind", "/site", {{"QUERY_STRING", "a=1"}, {"HOME", "/mine"}}, "in", {"x"}};
 
-  platform::spawn::Request direct = MakeSpawnRequest(call, Launcher{"/bin", "", {}}, host);
+  platform::spawn::Request direct = MakeSpawnRequest(call, Launcher{"/bin", "", {}, {}}, host);
   EXPECT_EQ(direct.program, "/bin/sitefind");
   EXPECT_EQ(direct.arguments, std::vector<std::string>{"x"});
   EXPECT_EQ(direct.environment, call.environment);
 
   platform::spawn::Request emulated =
-      MakeSpawnRequest(call, Launcher{"/win", ".exe", {"wine"}}, host);
+      MakeSpawnRequest(call, Launcher{"/win", ".exe", {"wine"}, {}}, host);
   EXPECT_EQ(emulated.program, "wine");
   EXPECT_EQ(emulated.arguments, (std::vector<std::string>{"/win/sitefind.exe", "x"}));
   EXPECT_EQ(emulated.environment, (Environment{{"QUERY_STRING", "a=1"},
@@ -134,9 +134,18 @@ TEST(LaunchTest, EmulatorGetsProgramFirstAndTheVariablesItNeeds) {
   EXPECT_EQ(emulated.workingDirectory, "/site");
   EXPECT_EQ(emulated.input, "in");
 
+  Launcher wrapped{"/bin", "", {}, {}};
+  wrapped.wrapper = {"/t/through-fastcgi"};
+  platform::spawn::Request through = MakeSpawnRequest(call, wrapped, host);
+  EXPECT_EQ(through.program, "/t/through-fastcgi");
+  EXPECT_EQ(through.arguments, (std::vector<std::string>{"/bin/sitefind", "x"}));
+  EXPECT_EQ(through.environment, call.environment);  // a wrapper is no emulator
+  EXPECT_EQ(MakeLauncher(Host({{"CGI_WRAPPER", "/t/w --a"}})).wrapper,
+            (std::vector<std::string>{"/t/w", "--a"}));
+
   Call withLang = call;
   withLang.environment = {{"LANG", "C"}};
-  EXPECT_EQ(MakeSpawnRequest(withLang, Launcher{"/win", ".exe", {"wine"}}, Host({})).environment,
+  EXPECT_EQ(MakeSpawnRequest(withLang, Launcher{"/win", ".exe", {"wine"}, {}}, Host({})).environment,
             (Environment{{"LANG", "C"}}));
 }
 
