@@ -6,7 +6,9 @@
 # Layout below the prefix (POSIX):
 #   lib/cgi-bin/site-cgi/formpost, pageserve, sitefind   the CGI programs; a site's CGI folder
 #                                                        links to them (deployment.md)
-#   bin/<tool>                                           the administration tools
+#   bin/<tool>                                           the administration tools: never in a CGI
+#                                                        folder, where a web server would run them
+#                                                        for anyone
 #   etc/site-cgi/formpost.ini, sitefind.ini              every key commented out at its default;
 #                                                        /etc/site-cgi/ itself when the prefix is
 #                                                        /usr, where the programs look for them

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "toolkit/echo.h"
 #include "toolkit/escape.h"
+#include "toolkit/fastcgi_server.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
@@ -72,5 +73,7 @@ void Run(toolkit::ResponseProgress& response) {
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  return toolkit::RunResponse(toolkit::PageFrame::kWide, Run);
+  return toolkit::fastcgi::RunCgiOrFastCgi(
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); },
+      kRequestLimits.maxBytes);
 }

@@ -178,9 +178,14 @@ class Console {
   virtual void WriteOutput(std::string_view bytes) = 0;
 };
 
-// The running process's environment and console, or the test doubles put in their place.
+// The running process's environment and console, or the test doubles put in their place; while
+// a long-running program answers a request, that request's variables and streams.
 Environment& ProcessEnvironment();
 Console& ProcessConsole();
+
+// The environment the process was started with (or its test double), never a request's: what
+// the process itself is configured by, such as the settings file it reads.
+Environment& StartEnvironment();
 
 // Puts test doubles in place of the process's environment and console while it lives.
 class ScopedProcessDouble {
@@ -189,6 +194,21 @@ class ScopedProcessDouble {
   ~ScopedProcessDouble();
   ScopedProcessDouble(const ScopedProcessDouble&) = delete;
   ScopedProcessDouble& operator=(const ScopedProcessDouble&) = delete;
+
+ private:
+  Environment* previousEnvironment_;
+  Console* previousConsole_;
+};
+
+// Puts one request's variables and streams in place of the process's while it lives: how a
+// long-running program (the FastCGI mode) answers each request through the same interface as
+// a CGI run. StartEnvironment() stays the process's.
+class ScopedRequest {
+ public:
+  ScopedRequest(Environment& environment, Console& console);
+  ~ScopedRequest();
+  ScopedRequest(const ScopedRequest&) = delete;
+  ScopedRequest& operator=(const ScopedRequest&) = delete;
 
  private:
   Environment* previousEnvironment_;

@@ -1,4 +1,5 @@
-// The process's environment and console, or the test doubles put in their place.
+// The process's environment and console, the test doubles put in their place, or the request
+// being answered.
 #include "platform/internal/real_process.h"
 #include "platform/platform.h"
 
@@ -7,13 +8,19 @@ namespace {
 
 Environment* currentEnvironment = nullptr;
 Console* currentConsole = nullptr;
+Environment* requestEnvironment = nullptr;
+Console* requestConsole = nullptr;
 
 }  // namespace
 
-Environment& ProcessEnvironment() {
+Environment& StartEnvironment() {
   return currentEnvironment != nullptr ? *currentEnvironment : internal::RealEnvironment();
 }
+Environment& ProcessEnvironment() {
+  return requestEnvironment != nullptr ? *requestEnvironment : StartEnvironment();
+}
 Console& ProcessConsole() {
+  if (requestConsole != nullptr) return *requestConsole;
   return currentConsole != nullptr ? *currentConsole : internal::RealConsole();
 }
 
@@ -25,6 +32,16 @@ ScopedProcessDouble::ScopedProcessDouble(Environment& environment, Console& cons
 ScopedProcessDouble::~ScopedProcessDouble() {
   currentEnvironment = previousEnvironment_;
   currentConsole = previousConsole_;
+}
+
+ScopedRequest::ScopedRequest(Environment& environment, Console& console)
+    : previousEnvironment_(requestEnvironment), previousConsole_(requestConsole) {
+  requestEnvironment = &environment;
+  requestConsole = &console;
+}
+ScopedRequest::~ScopedRequest() {
+  requestEnvironment = previousEnvironment_;
+  requestConsole = previousConsole_;
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "sitefind/search_words.h"
 #include "sitefind/site_folder.h"
 #include "sitefind/sitefind_settings.h"
+#include "toolkit/fastcgi_server.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
 #include "toolkit/request.h"
@@ -93,5 +94,11 @@ void Run(toolkit::ResponseProgress& response) {
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run);
+  // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
+  // those the process starts with.
+  const sitefind::SitefindSettingsRead atStart = sitefind::ReadSitefindSettings();
+  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                                    : toolkit::RequestLimits{}.maxBytes;
+  return toolkit::fastcgi::RunCgiOrFastCgi(
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run); }, maxBodyBytes);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/listed_environment.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "platform/unicode.h"
 
 namespace toolkit::fastcgi {
@@ -64,7 +65,7 @@ bool AnswerRequest(platform::StreamConnection& connection, Request request,
   platform::ListedEnvironment environment(VariablesOf(std::move(request.params)));
   RequestConsole console(connection, request.id, std::move(request.body));
   {
-    platform::ScopedProcessDouble scope(environment, console);
+    platform::ScopedRequest scope(environment, console);
     try {
       answer();
     } catch (...) {
@@ -143,6 +144,24 @@ void Serve(platform::Listener& listener, const std::function<void()>& answer,
   while (std::optional<platform::StreamConnection> connection = listener.Accept()) {
     ServeConnection(*connection, answer, limits);
   }
+}
+
+int RunCgiOrFastCgi(const std::function<int()>& answer, std::size_t maxBodyBytes) {
+  StartMode mode = ChooseStartMode(platform::Arguments());
+  switch (mode.kind) {
+    case StartMode::Kind::kCgi:
+      return answer();
+    case StartMode::Kind::kFastCgi: {
+      Limits limits;
+      limits.maxBodyBytes = maxBodyBytes;
+      Serve(*mode.listener, [&answer] { answer(); }, limits);
+      return 0;
+    }
+    case StartMode::Kind::kRefused:
+      break;
+  }
+  platform::WriteErrorText(platform::Utf8ToUtf16(mode.error + "\n"));
+  return 2;
 }
 
 }  // namespace toolkit::fastcgi

@@ -40,4 +40,10 @@ StartMode ChooseStartMode(const std::vector<std::u16string>& arguments);
 void Serve(platform::Listener& listener, const std::function<void()>& answer,
            const Limits& limits);
 
+// Runs the program as it was started: `answer` (the whole flow for one request, returning the
+// exit status) once as a CGI program, or for each request that arrives as a FastCGI responder,
+// with request bodies kept to `maxBodyBytes` and one byte more. A FastCGI start that cannot be
+// served says why on standard error and gives exit status 2.
+int RunCgiOrFastCgi(const std::function<int()>& answer, std::size_t maxBodyBytes);
+
 }  // namespace toolkit::fastcgi

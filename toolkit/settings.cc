@@ -85,8 +85,9 @@ SettingsRead ReadSettingsFile(std::u16string_view fileName, std::span<const std:
 
 SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileName,
                           std::span<const std::string_view> knownKeys) {
-  // A file named by the variable must be there.
-  if (const auto named = platform::ProcessEnvironment().GetWide(variable)) {
+  // A file named by the variable must be there. The variable is the process's own: in the
+  // FastCGI mode no request chooses the settings file.
+  if (const auto named = platform::StartEnvironment().GetWide(variable)) {
     const platform::FileRead read = platform::ReadWholeFile(*named);
     if (!read.ok()) return Failure(kSettingsFileError);
     return ParseSettings(read.bytes, knownKeys);

@@ -10,6 +10,7 @@ arguments is the command-line mode, which stays one: it runs as it is.
 """
 import os
 import shutil
+import socket as sockets
 import subprocess
 import sys
 import tempfile
@@ -41,11 +42,15 @@ def main():
     responder = subprocess.Popen([program, "--fastcgi", socket], env=own,
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + 10
-        while not os.path.exists(socket) and responder.poll() is None:
-            if time.monotonic() > deadline:
+        # The socket file appears before the responder listens on it: wait until it answers.
+        deadline = time.monotonic() + 20
+        while responder.poll() is None and time.monotonic() < deadline:
+            try:
+                with sockets.socket(sockets.AF_UNIX, sockets.SOCK_STREAM) as probe:
+                    probe.connect(socket)
                 break
-            time.sleep(0.005)
+            except OSError:
+                time.sleep(0.005)
         return subprocess.call([client, "-bind", "-connect", socket], env=caller_environment())
     finally:
         responder.kill()

@@ -4,21 +4,16 @@
 // A screenshot of each page is kept under the build folder (tests/web/artifacts/browser/).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { browserTestMissing as missing, launchBrowser } from './lib/browser.mjs';
 import { servers } from './lib/servers.mjs';
 import {
-  artifactDir, findTool, isRoot, layOutSite, makeRunFolder, postedEntries, postedFiles, removeFolder,
+  artifactDir, isRoot, layOutSite, makeRunFolder, postedEntries, postedFiles, removeFolder,
   storedPassword,
 } from './lib/site.mjs';
 
 const lighttpd = servers.find((server) => server.name === 'lighttpd');
-const chromiumPath = findTool('chromium');
-const modules = process.env.WEB_NODE_MODULES;
-const driverInstalled = modules && fs.existsSync(path.join(modules, 'playwright-core'));
-const missing = [!chromiumPath && 'chromium', !findTool('lighttpd') && 'lighttpd',
-  !driverInstalled && 'playwright-core (npm ci)'].filter(Boolean);
 const skip = missing.length > 0 && !isRoot && `${missing.join(', ')} not installed`;
 const shots = path.join(artifactDir, 'browser');
 
@@ -32,24 +27,12 @@ describe('browser', { skip }, () => {
 
   before(async () => {
     if (missing.length > 0) throw new Error(`${missing.join(', ')} missing (apt-get install chromium lighttpd)`);
-    const { chromium } = createRequire(path.join(modules, '..', 'package.json'))('playwright-core');
     folder = makeRunFolder('browser');
     site = layOutSite(folder);
     running = await lighttpd.start(site, path.join(folder, 'run'));
     base = `http://127.0.0.1:${running.port}`;
     fs.mkdirSync(shots, { recursive: true });
-    const profile = path.join(folder, 'profile');
-    fs.mkdirSync(profile);
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: chromiumPath,
-      headless: true,
-      chromiumSandbox: !isRoot,
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-      httpCredentials: { username: 'alice', password: 'alice-web' },
-      timeout: 60000,
-    });
-    context.setDefaultTimeout(20000);
+    context = await launchBrowser(folder, { httpCredentials: { username: 'alice', password: 'alice-web' } });
     page = context.pages()[0] ?? await context.newPage();
   });
   after(async () => {

@@ -38,11 +38,14 @@ for program in $programs; do
   [ -x "$prefix/lib/cgi-bin/site-cgi/$program" ] || fail "lib/cgi-bin/site-cgi/$program is not executable"
   [ -e "$prefix/share/man/man8/$program.8.gz" ] || fail "$program has no manual page"
 done
+# The admin tools are in bin/ and nowhere in the CGI folder, where a web server would run them.
 for tool in $tools; do
-  [ -x "$prefix/bin/$tool" ] || fail "bin/$tool is not installed"
-  [ ! -e "$prefix/lib/cgi-bin/site-cgi/$tool" ] || fail "$tool stands in the CGI folder"
+  [ -f "$prefix/bin/$tool" ] && [ ! -L "$prefix/bin/$tool" ] && [ -x "$prefix/bin/$tool" ] ||
+    fail "bin/$tool is not installed as a program"
   [ -e "$prefix/share/man/man1/$tool.1.gz" ] || fail "$tool has no manual page"
 done
+stray=$(find "$prefix/lib" -name 'bn*')
+[ -z "$stray" ] || fail "admin tools in lib/: $stray"
 # Compressed as Debian keeps documents (gzip -9n): no file name (flag byte 0), no time stamp.
 [ "$(od -An -tx1 -j3 -N5 "$prefix/$doc/README.md.gz" | tr -d ' \n')" = 0000000000 ] ||
   fail "README.md.gz carries a name or a time stamp"
@@ -72,12 +75,14 @@ deb=$(ls "$work"/packages/*.deb)
 tgz=$(ls "$work"/packages/*.tar.gz)
 deb_files=$(dpkg-deb -c "$deb")
 tgz_files=$(tar tzf "$tgz")
-for path in usr/lib/cgi-bin/site-cgi/formpost usr/share/doc/site-cgi/copyright \
+for path in usr/lib/cgi-bin/site-cgi/formpost usr/bin/bnpasswd usr/share/doc/site-cgi/copyright \
   usr/share/doc/site-cgi/changelog.Debian.gz usr/share/doc/site-cgi/examples/site/lay_out.sh \
   etc/site-cgi/sitefind.ini usr/share/man/man8/sitefind.8.gz; do
   grep -q " \./$path\$" <<<"$deb_files" || fail "the .deb lacks /$path"
 done
 ! grep -q ' \./usr/share/site-cgi' <<<"$deb_files" || fail "the .deb has files outside /usr/share/doc"
+! grep -q '/cgi-bin/\(site-cgi/\)\?bn' <<<"$deb_files$tgz_files" || fail "a package puts an admin tool into a CGI folder"
+grep -q '/bin/bnforms$' <<<"$tgz_files" || fail "the .tar.gz lacks bin/bnforms"
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar xOf - ./conffiles | sort)" = \
   "$(printf '/etc/site-cgi/formpost.ini\n/etc/site-cgi/sitefind.ini')" ] || fail "the .deb's conffiles"
 depends=$(dpkg-deb -f "$deb" Depends)

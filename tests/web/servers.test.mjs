@@ -9,7 +9,7 @@ import { request } from './lib/http.mjs';
 import { servers } from './lib/servers.mjs';
 import {
   cgiBody, findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles,
-  removeFolder, runDirectly,
+  removeFolder, runDirectly, storedPassword,
 } from './lib/site.mjs';
 
 const alice = { user: 'alice', password: 'alice-web' };
@@ -104,6 +104,7 @@ for (const server of servers) {
       const { response, start } = await throughServerAndDirectly('pageserve',
         '/cgi-auth/pageserve?base=demo&filename=request.htm', { login: alice });
       assert.equal(start.env.REMOTE_USER, 'alice');
+      assert.equal(start.env.AUTH_TYPE, 'Basic');
       if (server.name === 'lighttpd') assert.ok(start.env.HTTP_AUTHORIZATION, 'lighttpd hands the header on');
       assert.match(response.body.toString(), /\r\nREMOTE_USER="ALICE";\r\n<\/script>/);
     });
@@ -125,6 +126,56 @@ for (const server of servers) {
       assert.match(notListed.body.toString(), /<title>UNKNOWN REQUEST<\/title>/);
       assert.equal(postedFiles(site).length, before.length + 2, 'no file for a web user off the list');
     });
+
+    // A client that sends a Basic header of its own choosing, outside the login area: the server
+    // never asked for it, so it must not name a web user.
+    const forged = { headers: { Authorization: `Basic ${Buffer.from('alice:wrong').toString('base64')}` } };
+
+    test('forged Basic header outside the login: no REMOTE_USER in the echo', async () => {
+      const { response, start } = await throughServerAndDirectly('pageserve',
+        '/cgi-bin/pageserve?base=demo&filename=request.htm', forged);
+      assert.ok(!('REMOTE_USER' in start.env), `REMOTE_USER=${start.env.REMOTE_USER}`);
+      assert.ok(!('AUTH_TYPE' in start.env), `AUTH_TYPE=${start.env.AUTH_TYPE}`);
+      assert.doesNotMatch(response.body.toString(), /REMOTE_USER=/);
+    });
+
+    test('forged Basic header outside the login: formpost still wants the password', async () => {
+      const before = postedFiles(site);
+      for (const userId of ['ALICE', 'REMOTE_USER']) {
+        const body = `base=demo&BNUSERID=${userId}&BNPASSWORD=wrong&Subject=Forged`;
+        const { response, start } = await throughServerAndDirectly('formpost', '/cgi-bin/formpost',
+          { method: 'POST', body, ...forged });
+        assert.ok(!('REMOTE_USER' in start.env), `REMOTE_USER=${start.env.REMOTE_USER}`);
+        assert.match(response.body.toString(), /<body>\r\n1 - /, `${userId} was accepted`);
+      }
+      assert.deepEqual(postedFiles(site), before);
+    });
+
+    test('the server passes a request body as large as the programs accept', async () => {
+      // pageserve reads up to 8 MiB (formpost up to 1 MiB); a server limit below that would
+      // answer 413 before the program saw the request.
+      const prefix = 'base=demo&filename=request.htm&pad=';
+      const body = prefix + 'x'.repeat(8 * 1024 * 1024 - prefix.length);
+      const response = await request(running.port, '/cgi-bin/pageserve', { method: 'POST', body });
+      assert.equal(response.status, 200);
+      assert.equal(lastStart(site, 'pageserve').env.CONTENT_LENGTH, String(body.length));
+    });
+
+    // Apache turns a query without '=' into command-line arguments; formpost's password
+    // question for scripts must not answer a web request.
+    if (server.name === 'apache') {
+      test('formpost: a query that looks like a command line gets the page, never OK or NOT OK', async () => {
+        const stored = encodeURIComponent(storedPassword(site, 'ALICE'));
+        for (const query of ['ASPREQUEST+ALICE+wonderland+demo', 'ASPREQUEST+ALICE+wrong+demo',
+          `ASPREQUESTVALIDATE+ALICE+wonderland+${stored}`]) {
+          const response = await request(running.port, `/cgi-bin/formpost?${query}`);
+          const body = response.body.toString();
+          assert.equal(response.status, 200, body);
+          assert.match(body, /^<html>/, `${query} gave ${JSON.stringify(body)}`);
+          assert.doesNotMatch(body, /OK$/, query);
+        }
+      });
+    }
 
     test('the site folders and option lists are never served as files', async () => {
       const posted = postedFiles(site)[0] ?? 'BNC1.tmp';

@@ -9,6 +9,7 @@
 #include "tools/bnforms/form_files.h"
 #include "tools/bnforms/form_output.h"
 #include "tools/bnforms/posted_form_reader.h"
+#include "tools/common/refuse_web_server.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int Run() {
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
   try {
+    if (const auto refused = tools::RefuseWebServerStart(u"bnforms")) return *refused;
     return Run();
   } catch (...) {
     Complain(u"out of memory");

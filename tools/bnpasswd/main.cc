@@ -11,6 +11,7 @@
 #include "tools/bnpasswd/actions.h"
 #include "tools/bnpasswd/command_line.h"
 #include "tools/bnpasswd/exit_codes.h"
+#include "tools/common/refuse_web_server.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int Run() {
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
   try {
+    if (const auto refused = tools::RefuseWebServerStart(u"bnpasswd")) return *refused;
     return Run();
   } catch (...) {
     platform::WriteErrorText(u"bnpasswd: out of memory\n");

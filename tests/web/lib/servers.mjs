@@ -86,11 +86,12 @@ export const servers = [
     name: 'apache',
     tools: ['apache2'],
     packages: 'apache2',
-    async start(site, runDir) {
+    // `extraConfig`: lines appended to the shipped configuration, as an administrator adds them.
+    async start(site, runDir, { extraConfig = '' } = {}) {
       prepareRunDir(runDir);
       const port = await freePort();
       const config = path.join(runDir, 'apache2.conf');
-      fs.writeFileSync(config, fillConfig('apache2.conf', placeholders(site, runDir, port)));
+      fs.writeFileSync(config, fillConfig('apache2.conf', placeholders(site, runDir, port)) + extraConfig);
       const server = startGroup(findTool('apache2'), ['-f', config, '-DFOREGROUND'],
         { log: path.join(runDir, 'apache2-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' } });
       return started('apache', [server], port, runDir);
