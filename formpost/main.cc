@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "formpost/acceptance.h"
+#include "formpost/accept_post.h"
 #include "formpost/check_mode.h"
+#include "formpost/filler.h"
 #include "formpost/messages.h"
 #include "formpost/pages.h"
 #include "formpost/passwords.h"
 #include "formpost/posted_form.h"
-#include "formpost/remote_user.h"
 #include "formpost/settings.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -28,42 +28,15 @@ std::u16string UpdateFolder(const std::u16string& siteDirectory) {
   return toolkit::FixedNamePath(siteDirectory + platform::kFolderSeparator, u"BN_HTML_UPDATE");
 }
 
-// The form's name list refuses the web-authenticated user.
-bool IsRefusedByNameList(const toolkit::CgiRequest& request, const std::u16string& siteDirectory) {
+// Writes the posted-form file of an accepted post; true once it is complete. Every failure is
+// answered on the page.
+bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+                       const std::u16string& updateFolder, const formpost::AcceptedPost& post,
+                       const formpost::Passwords& passwords) {
   try {
-    const std::optional<std::u16string> list = request.FindField(u"BXRCHECKNAME=");
-    if (!list) return false;
-    const std::optional<std::u16string> name = formpost::MapRemoteUser(siteDirectory);
-    return name && !name->empty() && !list->empty() && !formpost::IsOnNameList(*list, *name);
-  } catch (...) {
-    return false;
-  }
-}
-
-// Checks the poster and writes the posted-form file; true once the file is complete. Every
-// failure is answered on the page.
-bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages& messages,
-                    const std::u16string& siteDirectory, const std::u16string& updateFolder,
-                    const formpost::Passwords& passwords) {
-  const std::u16string password = request.FindField(u"BNPASSWORD=").value_or(u"");
-  try {
-    formpost::PostContext post;
-    post.userId = request.GetField(u"BNUSERID=");
-    post.password = password;
-    post.siteDirectory = siteDirectory;
-    const std::optional<std::u16string> sent =
-        platform::ProcessEnvironment().GetWide("REMOTE_USER");
-    if (sent && !sent->empty())
-      post.remoteUser = formpost::MapRemoteUser(siteDirectory).value_or(u"");
-    post.remoteHost = platform::ProcessEnvironment().GetWide("REMOTE_HOST").value_or(u"");
-
-    if (!formpost::IsPosterAccepted(post.userId, post.password, post.remoteUser, siteDirectory,
-                                    passwords)) {
-      toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
-      return false;
-    }
+    formpost::FillerGenerator filler;
     const platform::NewFile file =
-        formpost::WritePostedForm(request.fields(), updateFolder, post, passwords);
+        formpost::WritePostedForm(request.fields(), updateFolder, post, passwords, filler);
     switch (file.status) {
       case platform::NewFile::Status::kWritten:
         return true;
@@ -78,6 +51,24 @@ bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages
   } catch (...) {
     toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
   }
+  return false;
+}
+
+// Answers the decision on the "Posted" page; true once the posted-form file is complete.
+bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+                    const std::u16string& updateFolder, const formpost::PostDecision& decision,
+                    const formpost::Passwords& passwords) {
+  switch (decision.verdict) {
+    case formpost::PostVerdict::kAccepted:
+      return WriteAcceptedPost(request, messages, updateFolder, decision.post, passwords);
+    case formpost::PostVerdict::kRefused:
+      toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
+      return false;
+    case formpost::PostVerdict::kNotOnNameList:
+    case formpost::PostVerdict::kFailed:
+      break;
+  }
+  toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
   return false;
 }
 
@@ -127,7 +118,9 @@ void Run(toolkit::ResponseProgress& response) {
     toolkit::WriteUnknownMethodPage(request.methodText());
     return;
   }
-  if (IsRefusedByNameList(request, siteDirectory)) {
+  const formpost::PostDecision decision =
+      formpost::AcceptPost(request, siteDirectory, platform::ProcessEnvironment(), *passwords);
+  if (decision.verdict == formpost::PostVerdict::kNotOnNameList) {
     formpost::WriteUnknownRequestPage(messages.invalidUser);
     return;
   }
@@ -135,7 +128,7 @@ void Run(toolkit::ResponseProgress& response) {
   toolkit::BeginHtmlPage(u"Posted");
   response.PageBegun();
   if (debug) formpost::WriteDebugBlock(updateFolder);
-  if (AcceptAndWrite(request, messages, siteDirectory, updateFolder, *passwords)) {
+  if (AnswerDecision(request, messages, updateFolder, decision, *passwords)) {
     toolkit::PrintUtf8(u"%s", messages.formPosted);
     formpost::WriteBackLink(request);
   }

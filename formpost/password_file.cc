@@ -8,8 +8,6 @@
 namespace formpost {
 namespace {
 
-bool missingFileRefuses = false;
-
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
 PasswordFileRead ReadFrom(std::u16string_view folder) {
@@ -33,9 +31,6 @@ PasswordFileRead ReadFrom(std::u16string_view folder) {
 }
 
 }  // namespace
-
-void SetMissingPasswordFileRefuses(bool refuses) { missingFileRefuses = refuses; }
-bool MissingPasswordFileRefuses() { return missingFileRefuses; }
 
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId) {
   std::u16string content = ReadUtf16Le(fileBytes);

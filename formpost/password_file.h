@@ -7,11 +7,6 @@
 
 namespace formpost {
 
-// The check mode's flag: once set, a missing password file refuses every poster instead of
-// accepting them. Process-wide; set once before the first check.
-void SetMissingPasswordFileRefuses(bool refuses);
-bool MissingPasswordFileRefuses();
-
 // The stored texts of the user's lines, in file order. The content is UTF-16LE (a leading
 // U+FEFF skipped, ending at the first U+0000); lines end at LF, a CR before the LF belongs to
 // the line end; only lines that begin with the whole user id and a tab count.

@@ -68,18 +68,33 @@ bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) c
   return equal;
 }
 
-bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_view passwordText,
-                                    std::u16string_view directory) const {
+namespace {
+
+// The user's stored texts, or the answer of a password file that gives none to look at: a
+// missing file answers by the rule, a file that is there but unusable refuses.
+struct StoredTexts {
+  std::optional<bool> answer;
+  std::vector<std::u16string> texts;
+};
+
+StoredTexts StoredTextsOfUser(std::u16string_view userId, std::u16string_view directory,
+                              MissingPasswordFile rule) {
   const PasswordFileRead file = ReadPasswordFile(directory);
   switch (file.status) {
     case PasswordFileRead::Status::kMissing:
-      return !MissingPasswordFileRefuses();
+      return {rule == MissingPasswordFile::kAccepts, {}};
     case PasswordFileRead::Status::kUnusable:
-      return false;
+      return {false, {}};
     case PasswordFileRead::Status::kRead:
       break;
   }
-  const std::vector<std::u16string> stored = StoredTextsOf(file.bytes, userId);
+  return {std::nullopt, StoredTextsOf(file.bytes, userId)};
+}
+
+}  // namespace
+
+bool Passwords::MatchesStoredText(const std::vector<std::u16string>& stored,
+                                  std::u16string_view passwordText) const {
   for (const std::u16string& text : stored) {
     if (text == passwordText) return true;
   }
@@ -89,15 +104,25 @@ bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_v
   return false;
 }
 
+bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_view passwordText,
+                                    std::u16string_view directory, MissingPasswordFile rule) const {
+  const StoredTexts stored = StoredTextsOfUser(userId, directory, rule);
+  if (stored.answer) return *stored.answer;
+  return MatchesStoredText(stored.texts, passwordText);
+}
+
 std::optional<PasswordForm> Passwords::VerifyUser(std::u16string_view userId,
                                                   std::u16string_view password,
-                                                  std::u16string_view directory) const {
-  PasswordForm form{1, SaltedHash(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
-  form = {2, PasswordHash(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
-  form = {3, convertnewpassword(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
+                                                  std::u16string_view directory,
+                                                  MissingPasswordFile rule) const {
+  const StoredTexts stored = StoredTextsOfUser(userId, directory, rule);
+  PasswordForm form{PasswordFormKind::kSaltedHash, SaltedHash(password)};
+  if (stored.answer) return *stored.answer ? std::optional(form) : std::nullopt;
+  if (MatchesStoredText(stored.texts, form.text)) return form;
+  form = {PasswordFormKind::kPlainHash, PasswordHash(password)};
+  if (MatchesStoredText(stored.texts, form.text)) return form;
+  form = {PasswordFormKind::kNewE2, convertnewpassword(password)};
+  if (MatchesStoredText(stored.texts, form.text)) return form;
   return std::nullopt;
 }
 

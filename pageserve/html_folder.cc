@@ -30,9 +30,9 @@ std::u16string HtmlFolderFromFile(std::string_view fileBytes) {
   return folder;
 }
 
-std::u16string ReadHtmlFolder(std::u16string_view securityPath) {
+std::u16string ReadHtmlFolder(std::u16string_view siteDirectory) {
   const platform::FileRead file =
-      platform::ReadWholeFile(toolkit::FixedNamePath(securityPath, u"htmlpath"));
+      platform::ReadWholeFile(toolkit::FixedNamePath(siteDirectory, u"htmlpath"));
   if (!file.ok()) return {};
   return HtmlFolderFromFile(file.bytes);
 }

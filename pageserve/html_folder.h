@@ -13,6 +13,6 @@ std::u16string HtmlFolderFromFile(std::string_view fileBytes);
 
 // The HTML folder named by the "htmlpath" file of the site folder; empty when the file is
 // missing or cannot be sized.
-std::u16string ReadHtmlFolder(std::u16string_view securityPath);
+std::u16string ReadHtmlFolder(std::u16string_view siteDirectory);
 
 }  // namespace pageserve

@@ -49,7 +49,7 @@ bool IsAssignableScriptName(std::u16string_view name) {
   return !std::binary_search(std::begin(kUnassignableNames), std::end(kUnassignableNames), name);
 }
 
-void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder) {
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory) {
   ChunkedText script;
   for (const std::u16string& field : request.fields()) {
     const std::size_t equals = field.find(u'=');
@@ -67,7 +67,7 @@ void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder)
   }
   if (const auto login = platform::ProcessEnvironment().GetWide("REMOTE_USER")) {
     std::u16string name;
-    if (auto siteUser = IsValidUser(*login, folder)) {
+    if (auto siteUser = IsValidUser(*login, siteDirectory)) {
       name = std::move(*siteUser);
     } else {
       name = *login;

@@ -78,8 +78,8 @@ std::u16string SiteDirectory(const CgiRequest& request) {
   return WorkingFolder() + base;
 }
 
-bool IsDebugEnabled(std::u16string_view folder) {
-  return platform::Exists(FixedNamePath(folder, u"debug"));
+bool IsDebugEnabled(std::u16string_view siteDirectory) {
+  return platform::Exists(FixedNamePath(siteDirectory, u"debug"));
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {
@@ -98,14 +98,14 @@ std::u16string DecodeGuardFile(std::string_view bytes) {
 
 namespace {
 
-// The allow-list of the folder, read by `decode` into the text it is searched in.
+// The allow-list of the site folder, read by `decode` into the text it is searched in.
 template <class Char, class Decode>
-bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
+bool CertifiedByAllowList(std::basic_string_view<Char> siteDirectory, Decode decode) {
   static constexpr Char kListName[] = {Char('B'), Char('R'), Char('E'), Char('N'), Char('N'),
                                        Char('I'), Char('C'), Char('O'), Char('R'), Char('.'),
                                        Char('S'), Char('E'), Char('C'), Char(0)};
-  const platform::FileRead read =
-      platform::ReadWholeFile(GuardFilePath(folder, std::basic_string_view<Char>(kListName)));
+  const platform::FileRead read = platform::ReadWholeFile(
+      GuardFilePath(siteDirectory, std::basic_string_view<Char>(kListName)));
   switch (Classify(read)) {
     case GuardFile::kMissing:
       return true;
@@ -121,25 +121,26 @@ bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
 
 }  // namespace
 
-bool IsServerCertified(std::u16string_view folder) {
-  return CertifiedByAllowList(folder,
+bool IsServerCertified(std::u16string_view siteDirectory) {
+  return CertifiedByAllowList(siteDirectory,
                               [](std::string_view bytes) { return DecodeGuardFile(bytes); });
 }
 
-bool IsServerCertified(std::string_view folder) {
+bool IsServerCertified(std::string_view siteDirectory) {
   // The text ends at the end of the file or at its first zero byte.
-  return CertifiedByAllowList(folder, [](std::string_view bytes) {
+  return CertifiedByAllowList(siteDirectory, [](std::string_view bytes) {
     return std::string(bytes.substr(0, bytes.find('\0')));
   });
 }
 
-std::optional<std::u16string> IsValidUser(std::u16string_view login, std::u16string_view folder) {
+std::optional<std::u16string> IsValidUser(std::u16string_view login,
+                                          std::u16string_view siteDirectory) {
   std::u16string key(login);
   UpperCase(key);
 
   constexpr std::u16string_view kListName = u"validusers.txt";
   platform::FileRead read =
-      platform::ReadWholeFileSharedWithWriters(GuardFilePath(folder, kListName));
+      platform::ReadWholeFileSharedWithWriters(GuardFilePath(siteDirectory, kListName));
   if (read.status == platform::FileRead::Status::kOpenFailed) {
     read = platform::ReadWholeFileSharedWithWriters(
         GuardFilePath(std::u16string_view(WorkingDirectoryText()), kListName));

@@ -137,9 +137,10 @@ Outcome VerifyPassword(Command& command, const formpost::Passwords& passwords) {
   Outcome result = CheckPassword(*typed.password);
   if (result.exit == Exit::kDone) {
     // As formpost's check mode: a password file that has gone counts as a refusal.
-    formpost::SetMissingPasswordFileRefuses(true);
-    const bool accepted =
-        passwords.VerifyUser(command.userId, *typed.password, place.folder).has_value();
+    const bool accepted = passwords
+                              .VerifyUser(command.userId, *typed.password, place.folder,
+                                          formpost::MissingPasswordFile::kRefuses)
+                              .has_value();
     WriteOutputText(accepted ? u"OK\n" : u"NOT OK\n");
     if (!accepted) result.exit = Exit::kVerificationFailed;
   }
