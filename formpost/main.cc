@@ -15,6 +15,7 @@
 #include "formpost/settings.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
+#include "toolkit/fastcgi_server.h"
 #include "toolkit/fixed_names.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
@@ -139,5 +140,12 @@ void Run(toolkit::ResponseProgress& response) {
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  return toolkit::RunResponse(toolkit::PageFrame::kWide, Run);
+  // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
+  // those the process starts with. The check mode is a command-line start only: a responder's
+  // arguments are never check-mode words.
+  const formpost::FormpostSettingsRead atStart = formpost::ReadFormpostSettings();
+  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                                    : toolkit::RequestLimits{}.maxBytes;
+  return toolkit::fastcgi::RunCgiOrFastCgi(
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); }, maxBodyBytes);
 }

@@ -10,11 +10,7 @@ namespace {
 
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
-PasswordFileRead ReadFrom(std::u16string_view folder) {
-  std::u16string prefix(folder);
-  prefix.push_back(platform::kFolderSeparator);
-  platform::FileRead read =
-      platform::ReadWholeFileSharedWithWriters(toolkit::FixedNamePath(prefix, kPasswordFileName));
+PasswordFileRead Classify(platform::FileRead read) {
   switch (read.status) {
     case platform::FileRead::Status::kRead:
       return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
@@ -31,6 +27,17 @@ PasswordFileRead ReadFrom(std::u16string_view folder) {
 }
 
 }  // namespace
+
+PasswordFileAt ReadPasswordFileIn(std::u16string_view directory) {
+  std::u16string prefix(directory);
+  prefix.push_back(platform::kFolderSeparator);
+  PasswordFileAt file;
+  file.path = toolkit::FixedNamePath(prefix, kPasswordFileName);
+  platform::FileRead read = platform::ReadWholeFileSharedWithWriters(file.path);
+  file.error = read.error;
+  file.read = Classify(std::move(read));
+  return file;
+}
 
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId) {
   std::u16string content = ReadUtf16Le(fileBytes);
@@ -51,9 +58,9 @@ std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16st
 }
 
 PasswordFileRead ReadPasswordFile(std::u16string_view directory) {
-  PasswordFileRead read = ReadFrom(directory);
+  PasswordFileRead read = ReadPasswordFileIn(directory).read;
   if (read.status != PasswordFileRead::Status::kMissing) return read;
-  return ReadFrom(toolkit::WorkingDirectoryText());
+  return ReadPasswordFileIn(toolkit::WorkingDirectoryText()).read;
 }
 
 }  // namespace formpost

@@ -12,6 +12,14 @@ constexpr std::size_t kShortestE2Text = 24;
 
 }  // namespace
 
+StoredKind KindOfStoredText(std::u16string_view text) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                   [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return StoredKind::kHash;
+  if (text.size() >= kShortestE2Text && text.starts_with(u"e2")) return StoredKind::kE2;
+  return StoredKind::kLegacy;
+}
+
 Passwords::Passwords(const FormpostSettings& settings)
     : e2_(settings.tables, settings.cipherKeyText),
       legacy_(settings.legacyPassphrase),
@@ -36,7 +44,7 @@ std::u16string Passwords::convertnewpassword(std::u16string_view password) const
 
 std::u16string Passwords::PlainText(std::u16string_view text) const {
   std::optional<std::u16string> plain;
-  if (text.size() >= kShortestE2Text && text.starts_with(u"e2")) {
+  if (KindOfStoredText(text) == StoredKind::kE2) {
     plain = e2_.DecryptE2(text);
   } else {
     plain = legacy_.DecryptLegacy(text);
@@ -44,22 +52,13 @@ std::u16string Passwords::PlainText(std::u16string_view text) const {
   return plain ? std::move(*plain) : std::u16string(text);
 }
 
-namespace {
-
-// A hash form: decimal digits only.
-bool IsHashText(std::u16string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-}  // namespace
-
 bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) const {
   // A hash text is matched only by the same hash text, as it stands. A hash cannot be decrypted:
   // through the legacy decoding its digits would stand for some password, and a visitor who
   // typed that password (its e2 form) would be let in; and the legacy decoding drops bits, so
   // "178028" would equal "178029".
-  if (IsHashText(a) || IsHashText(b)) return a == b;
+  if (KindOfStoredText(a) == StoredKind::kHash || KindOfStoredText(b) == StoredKind::kHash)
+    return a == b;
   std::u16string plainA = PlainText(a);
   std::u16string plainB = PlainText(b);
   const bool equal = plainA == plainB;

@@ -24,6 +24,12 @@ struct PasswordForm {
   friend bool operator==(const PasswordForm&, const PasswordForm&) = default;
 };
 
+// The form a stored text is taken for: digits only are a hash text (salted or plain, which
+// cannot be told apart), a text of at least 24 units that begins with "e2" an e2 text, every
+// other text a legacy text.
+enum class StoredKind { kHash, kE2, kLegacy };
+StoredKind KindOfStoredText(std::u16string_view text);
+
 // What a password file that is not there means: the CGI mode lets every poster in (a site
 // without a password file is open), the check mode refuses.
 enum class MissingPasswordFile { kAccepts, kRefuses };

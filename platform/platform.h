@@ -41,6 +41,9 @@ bool IsNotFound(ErrorCode code);
 bool IsAlreadyExists(ErrorCode code);
 // The platform's "access denied" code (EACCES, 13; ERROR_ACCESS_DENIED, 5).
 ErrorCode AccessDeniedCode();
+// The platform's own text for the code ("Permission denied": strerror on POSIX, FormatMessageW
+// on Windows, without a closing period or line end); "error N" when it has none.
+std::u16string ErrorMessage(ErrorCode code);
 
 // ---------------------------------------------------------------------------------------------
 // Folder texts
@@ -115,6 +118,7 @@ std::optional<FolderId> IdentifyFolder(std::string_view folder);
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.
 std::optional<std::string> ResolvePath(std::string_view path);
+std::optional<std::u16string> ResolvePath(std::u16string_view path);
 
 // Creates one folder (not its parents). Returns 0 when created, else the platform's error code
 // (IsAlreadyExists(code) when it was there already).

@@ -166,6 +166,12 @@ std::optional<std::string> ResolvePath(std::string_view path) {
   return std::string(resolved.get());
 }
 
+std::optional<std::u16string> ResolvePath(std::u16string_view path) {
+  const std::optional<std::string> resolved = ResolvePath(std::string_view(NativePath(path)));
+  if (!resolved) return std::nullopt;
+  return Utf8ToUtf16(*resolved);
+}
+
 ErrorCode CreateFolder(std::u16string_view folder) { return CreateNative(NativePath(folder)); }
 ErrorCode CreateFolder(std::string_view folder) { return CreateNative(NativePath(folder)); }
 
