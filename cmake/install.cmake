@@ -158,8 +158,9 @@ site's password file and keeps each post for import; pageserve serves
 template pages with option lists expanded and input fields filled in;
 sitefind searches the site's pages at request time.
 .
-The tools bnpasswd and bnforms manage a site's password file and show the
-posted forms waiting for import. The guides for lighttpd, Apache httpd and
+The tools bnsite, bnpasswd and bnforms lay out and check a site folder,
+manage its password file and show the posted forms waiting for import. The
+guides for lighttpd, Apache httpd and
 nginx with fcgiwrap, and an example site, are in /usr/share/doc/site-cgi/.")
 # The .deb installs below /usr with /etc beside it: the install rules see the prefix /usr (and
 # DESTDIR for the package's staging folder), so the settings files land in /etc/site-cgi/.
