@@ -160,8 +160,8 @@ sitefind searches the site's pages at request time.
 .
 The tools bnsite, bnpasswd and bnforms lay out and check a site folder,
 manage its password file and show the posted forms waiting for import. The
-guides for lighttpd, Apache httpd and
-nginx with fcgiwrap, and an example site, are in /usr/share/doc/site-cgi/.")
+guides for lighttpd, Apache httpd and nginx with fcgiwrap, and an example
+site, are in /usr/share/doc/site-cgi/.")
 # The .deb installs below /usr with /etc beside it: the install rules see the prefix /usr (and
 # DESTDIR for the package's staging folder), so the settings files land in /etc/site-cgi/.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_generators.cmake)
