@@ -43,6 +43,7 @@ std::optional<bool> AnswerCheck(const std::vector<std::u16string>& arguments,
   return std::nullopt;
 }
 
+// Kept as is: no line end after the answer; the asking scripts compare the whole output.
 void WriteCheckAnswer(std::optional<bool> answer) {
   if (answer) toolkit::PrintUtf8(*answer ? u"OK" : u"NOT OK");
 }

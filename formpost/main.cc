@@ -8,7 +8,7 @@
 #include "formpost/accept_post.h"
 #include "formpost/check_mode.h"
 #include "formpost/filler.h"
-#include "formpost/messages.h"
+#include "formpost/message_markup.h"
 #include "formpost/pages.h"
 #include "formpost/passwords.h"
 #include "formpost/posted_form.h"
@@ -25,13 +25,38 @@
 
 namespace {
 
+// The three message texts of the answer page. A form may send its own (HTML, which keeps its
+// formatting but never its scripts); each has a built-in default.
+struct Messages {
+  std::u16string invalidUser;  // the poster is refused
+  std::u16string formPosted;   // the posted-form file is written
+  std::u16string cannotPost;   // the posted-form file cannot be written
+};
+
+std::u16string MessageOf(const toolkit::CgiRequest& request, std::u16string_view field,
+                         std::u16string_view defaultText) {
+  const std::optional<std::u16string> sent = request.FindField(field);
+  return sent ? formpost::KeepFormattingOnly(*sent) : std::u16string(defaultText);
+}
+
+Messages ReadMessages(const toolkit::CgiRequest& request) {
+  return {
+      MessageOf(request, u"invaliduserstr=", u"<font size=5>Invalid User id/Password !</font>"),
+      MessageOf(request, u"formpostedstr=", u"<font size=5>Form posted !</font>"),
+      MessageOf(request, u"cannotpoststr=",
+                u"<font size=5>Can't post form - contact your web master !</font>"),
+  };
+}
+
+// Kept as is: the site folder text already ends in a separator and one more is put before the
+// name, so the text shows two in a row (".../site1//BN_HTML_UPDATE").
 std::u16string UpdateFolder(const std::u16string& siteDirectory) {
   return toolkit::FixedNamePath(siteDirectory + platform::kFolderSeparator, u"BN_HTML_UPDATE");
 }
 
 // Writes the posted-form file of an accepted post; true once it is complete. Every failure is
 // answered on the page.
-bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+bool WriteAcceptedPost(const toolkit::CgiRequest& request, const Messages& messages,
                        const std::u16string& updateFolder, const formpost::AcceptedPost& post,
                        const formpost::Passwords& passwords) {
   try {
@@ -50,19 +75,21 @@ bool WriteAcceptedPost(const toolkit::CgiRequest& request, const formpost::Messa
         return false;
     }
   } catch (...) {
+    // Kept as is: "2 - " marks a failure while writing, "1 - " a refused poster.
     toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
   }
   return false;
 }
 
 // Answers the decision on the "Posted" page; true once the posted-form file is complete.
-bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages& messages,
+bool AnswerDecision(const toolkit::CgiRequest& request, const Messages& messages,
                     const std::u16string& updateFolder, const formpost::PostDecision& decision,
                     const formpost::Passwords& passwords) {
   switch (decision.verdict) {
     case formpost::PostVerdict::kAccepted:
       return WriteAcceptedPost(request, messages, updateFolder, decision.post, passwords);
     case formpost::PostVerdict::kRefused:
+      // Kept as is: the number tells a refused poster ("1 - ") from a failure ("2 - ").
       toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
       return false;
     case formpost::PostVerdict::kNotOnNameList:
@@ -75,7 +102,7 @@ bool AnswerDecision(const toolkit::CgiRequest& request, const formpost::Messages
 
 void Run(toolkit::ResponseProgress& response) {
   // Both ciphers are set up from the settings before the request is handled.
-  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  const auto settings = formpost::ReadFormpostSettings();
   std::optional<formpost::Passwords> passwords;
   if (settings.settings) passwords.emplace(*settings.settings);
 
@@ -94,7 +121,7 @@ void Run(toolkit::ResponseProgress& response) {
 
   // A request above the limits holds no fields, so the message is the default one; nothing is
   // looked at or written on disk.
-  const formpost::Messages messages = formpost::ReadMessages(request);
+  const Messages messages = ReadMessages(request);
   if (request.overLimit() && !checkMode) {
     formpost::WriteCannotPostPage(messages.cannotPost);
     return;
@@ -143,7 +170,7 @@ int main(int argc, char** argv) {
   // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
   // those the process starts with. The check mode is a command-line start only: a responder's
   // arguments are never check-mode words.
-  const formpost::FormpostSettingsRead atStart = formpost::ReadFormpostSettings();
+  const auto atStart = formpost::ReadFormpostSettings();
   const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
                                                     : toolkit::RequestLimits{}.maxBytes;
   return toolkit::fastcgi::RunCgiOrFastCgi(

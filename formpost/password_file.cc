@@ -10,20 +10,15 @@ namespace {
 
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
+// Only a file that is not there means "no password file" (which lets every poster in); one that
+// is there but cannot be opened or read refuses, so a file the server may not read does not open
+// the site.
 PasswordFileRead Classify(platform::FileRead read) {
-  switch (read.status) {
-    case platform::FileRead::Status::kRead:
-      return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
-    case platform::FileRead::Status::kSizeUnknown:
-      return {PasswordFileRead::Status::kUnusable, {}};
-    case platform::FileRead::Status::kOpenFailed:
-      break;
+  if (read.ok()) return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
+  if (read.status == platform::FileRead::Status::kNotFound) {
+    return {PasswordFileRead::Status::kMissing, {}};
   }
-  // Only a file that is not there means "no password file" (which lets every poster in); one
-  // that is there but cannot be opened refuses, so a file the server may not read does not
-  // open the site.
-  if (!platform::IsNotFound(read.error)) return {PasswordFileRead::Status::kUnusable, {}};
-  return {PasswordFileRead::Status::kMissing, {}};
+  return {PasswordFileRead::Status::kUnusable, {}};
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ constexpr std::size_t kShortestE2Text = 24;
 }  // namespace
 
 StoredKind KindOfStoredText(std::u16string_view text) {
-  if (!text.empty() && std::all_of(text.begin(), text.end(),
-                                   [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+  if (!text.empty() &&
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
     return StoredKind::kHash;
   if (text.size() >= kShortestE2Text && text.starts_with(u"e2")) return StoredKind::kE2;
   return StoredKind::kLegacy;

@@ -81,6 +81,7 @@ std::string PostedFormContent(const std::vector<std::u16string>& fields, const A
     text += kEntryEnd;
   };
   for (const std::u16string& field : fields) addEntry(FieldEntry(field, post, passwords, filler));
+  // Kept as is: the host entry has no quotes and no escapes, unlike every field's entry.
   addEntry(u"REMOTE_HOST=" + NeutraliseEntryTags(post.remoteHost));
 
   std::string bytes = "\xFF\xFE";

@@ -14,7 +14,8 @@
 namespace formpost {
 
 // The entry frame of the file: each entry stands between the opening tag and the closing tag,
-// and the closing tag is followed by the entry end (a line feed, then a carriage return).
+// and the closing tag is followed by the entry end. Kept as is: the entry end is a line feed,
+// then a carriage return ("\n\r", not "\r\n"), which the modelling tool's import reads.
 inline constexpr std::u16string_view kEntryOpenTag = u"<HTML_INPUT>";
 inline constexpr std::u16string_view kEntryCloseTag = u"</HTML_INPUT>";
 inline constexpr std::u16string_view kEntryEnd = u"\n\r";

@@ -6,8 +6,8 @@ namespace formpost {
 
 std::u16string MapRemoteUser(std::u16string_view sent, std::u16string_view siteDirectory) {
   std::u16string name = toolkit::IsValidUser(sent, siteDirectory).value_or(std::u16string(sent));
-  // A "[" after the first character cuts the name before its first "[" ("Ann Lee[12]" gives
-  // "Ann Lee"; "[12]" stays).
+  // Kept as is: a "[" after the first character cuts the name before its first "[" ("Ann
+  // Lee[12]" gives "Ann Lee"; "[12]" stays).
   if (name.find(u'[', 1) != std::u16string::npos) name.resize(name.find(u'['));
   return name;
 }

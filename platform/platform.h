@@ -62,19 +62,23 @@ constexpr bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 struct FileRead {
   enum class Status {
     kRead,         // `bytes` holds the file (fewer bytes than its size when a read came up short)
-    kOpenFailed,   // the file could not be opened; `error` says why. A folder counts as a file
-                   // that cannot be opened (EISDIR on POSIX, ERROR_ACCESS_DENIED on Windows)
-    kSizeUnknown,  // the file opened but its size could not be determined
+    kNotFound,     // no file of this name (`error` holds the platform's code: IsNotFound)
+    kOpenFailed,   // the file is there but could not be opened; `error` says why. A folder
+                   // counts as a file that cannot be opened (EISDIR on POSIX,
+                   // ERROR_ACCESS_DENIED on Windows)
+    kSizeUnknown,  // the file opened but its size could not be determined; `error` says why
+    kTooLarge,     // the file opened but is too large to be held in memory
   };
   Status status = Status::kOpenFailed;
   ErrorCode error = 0;
   std::string bytes;
 
   bool ok() const { return status == Status::kRead; }
+  // Not opened, for whatever reason.
+  bool notOpened() const { return status == Status::kNotFound || status == Status::kOpenFailed; }
 };
 
-// Opens the file for reading, determines its size,
-// reads it whole and closes it. A file too large to be held in memory counts as kSizeUnknown.
+// Opens the file for reading, determines its size, reads it whole and closes it.
 // `reuse` lends its storage to the result, so a caller that reads many files can hand back the
 // previous result's bytes and avoid a new allocation per file.
 //

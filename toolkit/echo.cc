@@ -31,7 +31,8 @@ bool IsNameCharacter(char16_t c) {
          c == u'_' || c == u'$';
 }
 
-// The site user name as a double-quoted script string holds it.
+// The site user name as a double-quoted script string holds it. Kept as is: a line feed is
+// written "\\r" (backslash, r) and a carriage return is left out.
 std::u16string QuoteUserName(std::u16string name) {
   name = ReplaceAll(name, u'\\', u"\\\\");
   name = ReplaceAll(name, u'"', u"\\\"");

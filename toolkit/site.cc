@@ -18,8 +18,7 @@ GuardFileRead Classify(platform::FileRead read, std::basic_string<Char> path) {
   if (read.ok()) {
     result.status = GuardFileRead::Status::kRead;
     result.bytes = std::move(read.bytes);
-  } else if (read.status == platform::FileRead::Status::kOpenFailed &&
-             platform::IsNotFound(read.error)) {
+  } else if (read.status == platform::FileRead::Status::kNotFound) {
     result.status = GuardFileRead::Status::kMissing;
   } else {
     result.status = GuardFileRead::Status::kUnreadable;
@@ -27,8 +26,8 @@ GuardFileRead Classify(platform::FileRead read, std::basic_string<Char> path) {
   return result;
 }
 
-// The guard file `name` of the folder: the folder text, one separator (so a folder that ends
-// in one gets it doubled) and the name as the folder holds it.
+// The guard file `name` of the folder: the folder text, one separator and the name as the
+// folder holds it. Kept as is: a folder text that ends in a separator gets it doubled.
 template <class Char>
 std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
                                       std::basic_string_view<Char> name) {
@@ -119,21 +118,22 @@ std::u16string DecodeGuardFile(std::string_view bytes) {
 
 namespace {
 
-// The allow-list of the folder as it reads.
+// The allow-list of the site folder as it reads.
 template <class Char>
-GuardFileRead ReadAllowListOf(std::basic_string_view<Char> folder) {
+GuardFileRead ReadAllowListOf(std::basic_string_view<Char> siteDirectory) {
   static constexpr Char kListName[] = {Char('B'), Char('R'), Char('E'), Char('N'), Char('N'),
                                        Char('I'), Char('C'), Char('O'), Char('R'), Char('.'),
                                        Char('S'), Char('E'), Char('C'), Char(0)};
-  std::basic_string<Char> path = GuardFilePath(folder, std::basic_string_view<Char>(kListName));
+  std::basic_string<Char> path =
+      GuardFilePath(siteDirectory, std::basic_string_view<Char>(kListName));
   platform::FileRead read = platform::ReadWholeFile(std::basic_string_view<Char>(path));
   return Classify(std::move(read), std::move(path));
 }
 
-// The allow-list of the folder, read by `decode` into the text it is searched in.
+// The allow-list of the site folder, read by `decode` into the text it is searched in.
 template <class Char, class Decode>
-bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
-  const GuardFileRead read = ReadAllowListOf(folder);
+bool CertifiedByAllowList(std::basic_string_view<Char> siteDirectory, Decode decode) {
+  const GuardFileRead read = ReadAllowListOf(siteDirectory);
   switch (read.status) {
     case GuardFileRead::Status::kMissing:
       return true;
@@ -179,10 +179,10 @@ namespace {
 
 constexpr std::u16string_view kValidUsersName = u"validusers.txt";
 
-// The valid-users list of the folder; an open failure of any kind is told apart from other
+// The valid-users list of the site folder; an open failure of any kind is told apart from other
 // failures (IsValidUser tries the working directory's list after any open failure).
-platform::FileRead ReadValidUsersAt(std::u16string_view folder, std::u16string& path) {
-  path = GuardFilePath(folder, kValidUsersName);
+platform::FileRead ReadValidUsersAt(std::u16string_view siteDirectory, std::u16string& path) {
+  path = GuardFilePath(siteDirectory, kValidUsersName);
   return platform::ReadWholeFileSharedWithWriters(path);
 }
 
@@ -198,9 +198,8 @@ std::optional<std::u16string> IsValidUser(std::u16string_view login,
                                           std::u16string_view siteDirectory) {
   std::u16string path;
   platform::FileRead read = ReadValidUsersAt(siteDirectory, path);
-  if (read.status == platform::FileRead::Status::kOpenFailed)
-    read = ReadValidUsersAt(WorkingDirectoryText(), path);
-  if (read.status == platform::FileRead::Status::kOpenFailed) {
+  if (read.notOpened()) read = ReadValidUsersAt(WorkingDirectoryText(), path);
+  if (read.notOpened()) {
     std::u16string key(login);
     UpperCase(key);
     return key;

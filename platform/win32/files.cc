@@ -10,13 +10,13 @@
 namespace platform {
 namespace {
 
+using internal::HoldsZero;
 using win32::EncodeCodePage;
 using win32::FileHandle;
 using win32::FindHandle;
 using win32::FromNative;
 using win32::LastError;
 using win32::NativePath;
-using internal::HoldsZero;
 
 // `share` says what others may do while the file is read; a folder fails with access denied.
 FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = FILE_SHARE_READ) {
@@ -29,10 +29,16 @@ FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = 
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
     result.error = LastError();
+    if (IsNotFound(result.error)) result.status = FileRead::Status::kNotFound;
     return result;
   }
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
+  if (!::GetFileSizeEx(file.get(), &size)) {
+    result.status = FileRead::Status::kSizeUnknown;
+    result.error = LastError();
+    return result;
+  }
+  if (size.QuadPart < 0) {
     result.status = FileRead::Status::kSizeUnknown;
     return result;
   }
@@ -40,8 +46,8 @@ FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = 
   try {
     if (bytes > buffer.max_size()) throw std::bad_alloc();
     buffer.resize(static_cast<std::size_t>(bytes));
-  } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
-    result.status = FileRead::Status::kSizeUnknown;
+  } catch (const std::bad_alloc&) {
+    result.status = FileRead::Status::kTooLarge;
     return result;
   }
   std::size_t done = 0;

@@ -49,7 +49,7 @@ struct Loaded {
 
 Loaded Load(const std::u16string& path, bool create, bool force) {
   const platform::FileRead read = platform::ReadWholeFile(path);
-  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
+  if (read.status == platform::FileRead::Status::kNotFound) {
     if (create) return {PasswordLines{}, {}};
     return {std::nullopt, {Exit::kFileProblem, path + u" does not exist (-c creates it)"}};
   }

@@ -38,7 +38,7 @@ int Run() {
   }
 
   // The same settings as formpost, so that the forms written are the ones formpost accepts.
-  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  const auto settings = formpost::ReadFormpostSettings();
   if (!settings.settings) {
     return Finish(
         {Exit::kFileProblem, u"settings error: " + platform::Utf8ToUtf16(settings.error)});

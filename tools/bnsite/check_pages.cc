@@ -28,7 +28,7 @@ bool IsAbsolute(std::u16string_view folder) {
 void CheckHtmlFolder(const CheckContext& site, Report& report) {
   const platform::FileRead file = pageserve::ReadHtmlPathFile(site.prefix);
   constexpr std::u16string_view kFallback = u": pageserve looks pages up from its working directory";
-  if (file.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(file.error)) {
+  if (file.status == platform::FileRead::Status::kNotFound) {
     report.Ok(u"htmlpath: none" + std::u16string(kFallback));
     return;
   }

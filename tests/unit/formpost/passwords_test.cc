@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "formpost/password_file.h"
 #include "formpost/utf16le.h"
+#include "tests/support/scratch_folder.h"
 
 namespace formpost {
 namespace {
@@ -24,17 +24,11 @@ const Passwords& DefaultPasswords() {
 // in the latter while the test runs.
 class PasswordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("formpost-passwords-" + std::to_string(random()));
-    fs::create_directories(root_ / "site");
-    fs::create_directories(root_ / "work");
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "work");
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
+  // Makes both folders; the working directory is the second.
+  static fs::path MakeFolders(const cgitest::ScratchFolder& folder) {
+    folder.MakeFolder("site");
+    folder.MakeFolder("work");
+    return folder.path() / "work";
   }
 
   static void WritePasswordFile(const fs::path& folder, std::u16string_view content) {
@@ -52,8 +46,9 @@ class PasswordFileTest : public ::testing::Test {
     return DefaultPasswords().VerifyUser(user, password, Site(), missing_);
   }
 
-  fs::path root_;
-  fs::path previous_;
+  cgitest::ScratchFolder folder_;
+  const fs::path& root_ = folder_.path();
+  cgitest::WorkingDirectoryScope inWork_{MakeFolders(folder_)};
   MissingPasswordFile missing_ = MissingPasswordFile::kAccepts;  // as the CGI mode
 };
 
