@@ -72,16 +72,19 @@ void PageFactsFinder::Look(std::string_view window, std::uint64_t offset) {
       title_.resize(static_cast<std::size_t>(*titleClose_ - start));
     }
   }
-  if (valueStart_ && !valueClosed_) {
-    const std::string_view part = Part(window, offset, std::max(*valueStart_, newFrom), {});
-    const std::size_t quote = part.find('"');
-    valueClosed_ = quote != std::string_view::npos;
-    // The quote is no small letter, so it is found in the bytes as read as in the folded ones.
-    for (const char c : part.substr(0, quote)) {
-      description_ += static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    }
-  }
+  if (valueStart_ && !valueClosed_) ExtractDescription(window, offset, newFrom);
   seen_ = std::max(seen_, offset + window.size());
+}
+
+void PageFactsFinder::ExtractDescription(std::string_view window, std::uint64_t offset,
+                                         std::uint64_t newFrom) {
+  const std::string_view part = Part(window, offset, std::max(*valueStart_, newFrom), {});
+  const std::size_t quote = part.find('"');
+  valueClosed_ = quote != std::string_view::npos;
+  // The quote is no small letter, so it is found in the bytes as read as in the folded ones.
+  for (const char c : part.substr(0, quote)) {
+    description_ += static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+  }
 }
 
 bool PageFactsFinder::complete() const {

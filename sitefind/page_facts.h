@@ -37,6 +37,10 @@ class PageFactsFinder {
   PageFacts Facts() const;
 
  private:
+  // Adds the description's bytes of the window that no earlier window held (from `newFrom`),
+  // folded to capitals, up to its closing quote.
+  void ExtractDescription(std::string_view window, std::uint64_t offset, std::uint64_t newFrom);
+
   bool isDiagram_ = false;
   std::optional<std::uint64_t> titleOpen_;   // where the first "<TITLE>" starts
   std::optional<std::uint64_t> titleClose_;  // where the first "</TITLE>" starts
