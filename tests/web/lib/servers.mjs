@@ -7,7 +7,7 @@ import { waitUntilServing } from './http.mjs';
 import { fillConfig, findTool, freePort, isRoot, runGroup, runIds, runUser, sleep } from './site.mjs';
 
 // Starts a process in its own process group, output into a log file.
-function startGroup(command, args, { log, ...options }) {
+export function startGroup(command, args, { log, ...options }) {
   const out = fs.openSync(log, 'a');
   const child = spawn(command, args, { detached: true, stdio: ['ignore', out, out], ...options });
   fs.closeSync(out);
@@ -17,7 +17,7 @@ function startGroup(command, args, { log, ...options }) {
 }
 
 // Ends the process group: TERM, then KILL after 5 s.
-async function stopGroup(child) {
+export async function stopGroup(child) {
   if (!child || child.exited) return;
   try { process.kill(-child.pid, 'SIGTERM'); } catch {}
   for (let i = 0; i < 50 && !child.exited; i++) await sleep(100);
@@ -27,17 +27,17 @@ async function stopGroup(child) {
   }
 }
 
-function placeholders(site, runDir, port) {
+export function placeholders(site, runDir, port) {
   return { SITE_ROOT: site.root, PORT: port, RUN_DIR: runDir, RUN_USER: runUser, RUN_GROUP: runGroup, MODULES: '/usr/lib/apache2/modules' };
 }
 
 // The run folder: logs, pid files, sockets; the servers' user writes there.
-function prepareRunDir(runDir) {
+export function prepareRunDir(runDir) {
   fs.mkdirSync(runDir, { recursive: true, mode: 0o755 });
   if (isRoot) fs.chownSync(runDir, runIds.uid, runIds.gid);
 }
 
-async function started(name, children, port, runDir) {
+export async function started(name, children, port, runDir) {
   try {
     await waitUntilServing(port, () => children.every((c) => !c.exited));
   } catch (error) {

@@ -1,0 +1,96 @@
+// The three web servers started with their FastCGI configurations of docs/config: lighttpd and
+// Apache (mod_fcgid) start the responders themselves, nginx passes to responders started
+// beforehand with spawn-fcgi, in the programs' folder, as nginx-fastcgi.conf says.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { placeholders, prepareRunDir, startGroup, started } from './servers.mjs';
+import { fillConfig, findTool, freePort, isRoot, programs, runIds, sleep } from './site.mjs';
+
+// Whether the built program answers as a FastCGI responder: `PROGRAM --fastcgi SOCKET` then
+// stays running and makes its socket (a program without the mode reads the words as its
+// command line and ends).
+export async function hasFastCgiMode(program) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'fastcgi-probe-'));
+  const socket = path.join(folder, 'probe.sock');
+  const child = spawn(program, ['--fastcgi', socket], { env: {}, stdio: 'ignore' });
+  let ended = false;
+  child.on('exit', () => { ended = true; });
+  for (let i = 0; i < 30 && !ended && !fs.existsSync(socket); i++) await sleep(50);
+  await sleep(200);
+  const serving = !ended && fs.existsSync(socket);
+  child.kill('SIGKILL');
+  for (let i = 0; i < 50 && !ended; i++) await sleep(20);
+  fs.rmSync(folder, { recursive: true, force: true });
+  return serving;
+}
+
+// A program that is not yet a responder keeps its place with a stand-in that holds its socket
+// and never answers, so that the servers that start every responder still start.
+export function standInFor(site, program) {
+  fs.writeFileSync(path.join(site.cgiBin, program), '#!/bin/sh\nexec sleep 3600\n', { mode: 0o755 });
+}
+
+async function waitForSockets(sockets) {
+  for (let i = 0; i < 100 && !sockets.every((s) => fs.existsSync(s)); i++) await sleep(50);
+}
+
+export const fastcgiServers = [
+  {
+    name: 'lighttpd',
+    tools: ['lighttpd'],
+    packages: 'lighttpd',
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      const port = await freePort();
+      const config = path.join(runDir, 'lighttpd-fastcgi.conf');
+      fs.writeFileSync(config, fillConfig('lighttpd-fastcgi.conf', placeholders(site, runDir, port)));
+      const server = startGroup(findTool('lighttpd'), ['-D', '-f', config],
+        { log: path.join(runDir, 'lighttpd-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin' } });
+      return started('lighttpd', [server], port, runDir);
+    },
+  },
+  {
+    name: 'nginx',
+    tools: ['nginx', 'spawn-fcgi'],
+    packages: 'nginx-light spawn-fcgi',
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      const port = await freePort();
+      const values = placeholders(site, runDir, port);
+      fs.writeFileSync(path.join(runDir, 'nginx-fastcgi.conf'), fillConfig('nginx-fastcgi.conf', values));
+      fs.writeFileSync(path.join(runDir, 'fastcgi-responder.conf'), fillConfig('fastcgi-responder.conf', values));
+      // As root the responders run as the servers' user, and the socket is theirs too.
+      const ids = [String(runIds.uid), String(runIds.gid)];
+      const ownership = isRoot ? ['-u', ids[0], '-g', ids[1], '-U', ids[0], '-G', ids[1]] : [];
+      const responders = programs.map((program) => startGroup('env',
+        ['-i', `SITEFIND_SETTINGS=${site.cgiBin}/sitefind.ini`, `FORMPOST_SETTINGS=${site.cgiBin}/formpost.ini`,
+          findTool('spawn-fcgi'), '-n', '-s', path.join(runDir, `${program}.sock`), '-M', '0660', ...ownership,
+          '-d', site.cgiBin, '--', path.join(site.cgiBin, program)],
+        { log: path.join(runDir, `${program}-out.log`) }));
+      await waitForSockets(programs.map((program) => path.join(runDir, `${program}.sock`)));
+      const server = startGroup(findTool('nginx'),
+        ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, 'nginx-fastcgi.conf')],
+        { log: path.join(runDir, 'nginx-out.log') });
+      return started('nginx', [server, ...responders], port, runDir);
+    },
+  },
+  {
+    name: 'apache',
+    tools: ['apache2'],
+    packages: 'apache2 libapache2-mod-fcgid',
+    modules: ['mod_fcgid.so'],
+    async start(site, runDir) {
+      prepareRunDir(runDir);
+      fs.mkdirSync(path.join(runDir, 'fcgid'), { recursive: true });
+      if (isRoot) fs.chownSync(path.join(runDir, 'fcgid'), runIds.uid, runIds.gid);
+      const port = await freePort();
+      const config = path.join(runDir, 'apache2-fastcgi.conf');
+      fs.writeFileSync(config, fillConfig('apache2-fastcgi.conf', placeholders(site, runDir, port)));
+      const server = startGroup(findTool('apache2'), ['-f', config, '-DFOREGROUND'],
+        { log: path.join(runDir, 'apache2-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' } });
+      return started('apache', [server], port, runDir);
+    },
+  },
+];
