@@ -8,20 +8,12 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { fastcgiServers, hasFastCgiMode, standInFor } from './lib/fastcgi_servers.mjs';
 import { request } from './lib/http.mjs';
+import { alice, forged, formPage, post, search } from './lib/requests.mjs';
 import { servers } from './lib/servers.mjs';
 import {
   binDir, findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles, removeFolder,
 } from './lib/site.mjs';
 
-const alice = { user: 'alice', password: 'alice-web' };
-const formPage = '/cgi-bin/pageserve?base=demo&filename=request.htm' +
-  '&%24%24INPUTFIELDNAME1=OwnerName&%24%24INPUTFIELDVALUE1=Ann%20Lee';
-const search = '/cgi-bin/sitefind?base=demo&DOCUMENT_ROOT=..%2Fhtdocs%2Fdemo&SEARCH_ROOT_URL=%2Fdemo' +
-  '&DIAGRAM_TARGET=_top&NONDIAGRAM_TARGET=_self&searchstring=invoice+clerk&search=or';
-const post = 'base=demo&formpostedstr=%3Ch2+id%3Dposted%3EPosted%3C%2Fh2%3E&BNUSERID=ALICE' +
-  '&BNPASSWORD=wonderland&OwnerName=Ann+Lee&Subject=Through+the+server' +
-  '&Description=Line+one%0D%0ALine+%22two%22';
-const forged = { headers: { Authorization: `Basic ${Buffer.from('alice:wrong').toString('base64')}` } };
 const formpostMode = await hasFastCgiMode(path.join(binDir, 'formpost'));
 const noFormpost = !formpostMode && 'formpost has no FastCGI mode yet (formpost --fastcgi ends at once)';
 

@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { placeholders, prepareRunDir, startGroup, started } from './servers.mjs';
+import { placeholders, prepareRunDir, startGroup, startNginx, started, waitForFiles } from './servers.mjs';
 import { fillConfig, findTool, freePort, isRoot, programs, runIds, sleep } from './site.mjs';
 
 // Whether the built program answers as a FastCGI responder: `PROGRAM --fastcgi SOCKET` then
@@ -32,10 +32,6 @@ export function standInFor(site, program) {
   fs.writeFileSync(path.join(site.cgiBin, program), '#!/bin/sh\nexec sleep 3600\n', { mode: 0o755 });
 }
 
-async function waitForSockets(sockets) {
-  for (let i = 0; i < 100 && !sockets.every((s) => fs.existsSync(s)); i++) await sleep(50);
-}
-
 export const fastcgiServers = [
   {
     name: 'lighttpd',
@@ -56,24 +52,18 @@ export const fastcgiServers = [
     tools: ['nginx', 'spawn-fcgi'],
     packages: 'nginx-light spawn-fcgi',
     async start(site, runDir) {
-      prepareRunDir(runDir);
-      const port = await freePort();
-      const values = placeholders(site, runDir, port);
-      fs.writeFileSync(path.join(runDir, 'nginx-fastcgi.conf'), fillConfig('nginx-fastcgi.conf', values));
-      fs.writeFileSync(path.join(runDir, 'fastcgi-responder.conf'), fillConfig('fastcgi-responder.conf', values));
-      // As root the responders run as the servers' user, and the socket is theirs too.
-      const ids = [String(runIds.uid), String(runIds.gid)];
-      const ownership = isRoot ? ['-u', ids[0], '-g', ids[1], '-U', ids[0], '-G', ids[1]] : [];
-      const responders = programs.map((program) => startGroup('env',
-        ['-i', `SITEFIND_SETTINGS=${site.cgiBin}/sitefind.ini`, `FORMPOST_SETTINGS=${site.cgiBin}/formpost.ini`,
-          findTool('spawn-fcgi'), '-n', '-s', path.join(runDir, `${program}.sock`), '-M', '0660', ...ownership,
-          '-d', site.cgiBin, '--', path.join(site.cgiBin, program)],
-        { log: path.join(runDir, `${program}-out.log`) }));
-      await waitForSockets(programs.map((program) => path.join(runDir, `${program}.sock`)));
-      const server = startGroup(findTool('nginx'),
-        ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, 'nginx-fastcgi.conf')],
-        { log: path.join(runDir, 'nginx-out.log') });
-      return started('nginx', [server, ...responders], port, runDir);
+      return startNginx(site, runDir, ['nginx-fastcgi.conf', 'fastcgi-responder.conf'], async () => {
+        // As root the responders run as the servers' user, and the socket is theirs too.
+        const ids = [String(runIds.uid), String(runIds.gid)];
+        const ownership = isRoot ? ['-u', ids[0], '-g', ids[1], '-U', ids[0], '-G', ids[1]] : [];
+        const responders = programs.map((program) => startGroup('env',
+          ['-i', `SITEFIND_SETTINGS=${site.cgiBin}/sitefind.ini`, `FORMPOST_SETTINGS=${site.cgiBin}/formpost.ini`,
+            findTool('spawn-fcgi'), '-n', '-s', path.join(runDir, `${program}.sock`), '-M', '0660', ...ownership,
+            '-d', site.cgiBin, '--', path.join(site.cgiBin, program)],
+          { log: path.join(runDir, `${program}-out.log`) }));
+        await waitForFiles(programs.map((program) => path.join(runDir, `${program}.sock`)));
+        return responders;
+      });
     },
   },
   {

@@ -49,6 +49,24 @@ export async function started(name, children, port, runDir) {
   return { name, port, stop: async () => { for (const child of children) await stopGroup(child); } };
 }
 
+// Waits (at most 5 s) until every file is there.
+export async function waitForFiles(files) {
+  for (let i = 0; i < 50 && !files.every((file) => fs.existsSync(file)); i++) await sleep(100);
+}
+
+// nginx with the configurations of docs/config named in `configs` (the first is nginx's own),
+// after `startBackends()` has started what it passes requests to (resolves to those processes).
+export async function startNginx(site, runDir, configs, startBackends) {
+  prepareRunDir(runDir);
+  const port = await freePort();
+  const values = placeholders(site, runDir, port);
+  for (const name of configs) fs.writeFileSync(path.join(runDir, name), fillConfig(name, values));
+  const backends = await startBackends();
+  const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, configs[0])],
+    { log: path.join(runDir, 'nginx-out.log') });
+  return started('nginx', [server, ...backends], port, runDir);
+}
+
 export const servers = [
   {
     name: 'lighttpd',
@@ -68,18 +86,13 @@ export const servers = [
     tools: ['nginx', 'fcgiwrap'],
     packages: 'nginx-light fcgiwrap',
     async start(site, runDir) {
-      prepareRunDir(runDir);
-      const port = await freePort();
-      const values = placeholders(site, runDir, port);
-      fs.writeFileSync(path.join(runDir, 'nginx.conf'), fillConfig('nginx.conf', values));
-      fs.writeFileSync(path.join(runDir, 'fastcgi-cgi.conf'), fillConfig('fastcgi-cgi.conf', values));
-      // fcgiwrap hands its own environment to every program: it starts with an empty one.
-      const wrapper = startGroup('env', ['-i', findTool('fcgiwrap'), '-s', `unix:${runDir}/fcgiwrap.sock`],
-        { log: path.join(runDir, 'fcgiwrap-out.log'), uid: runIds.uid, gid: runIds.gid });
-      for (let i = 0; i < 50 && !fs.existsSync(path.join(runDir, 'fcgiwrap.sock')); i++) await sleep(100);
-      const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, 'nginx.conf')],
-        { log: path.join(runDir, 'nginx-out.log') });
-      return started('nginx', [server, wrapper], port, runDir);
+      return startNginx(site, runDir, ['nginx.conf', 'fastcgi-cgi.conf'], async () => {
+        // fcgiwrap hands its own environment to every program: it starts with an empty one.
+        const wrapper = startGroup('env', ['-i', findTool('fcgiwrap'), '-s', `unix:${runDir}/fcgiwrap.sock`],
+          { log: path.join(runDir, 'fcgiwrap-out.log'), uid: runIds.uid, gid: runIds.gid });
+        await waitForFiles([path.join(runDir, 'fcgiwrap.sock')]);
+        return [wrapper];
+      });
     },
   },
   {
