@@ -5,8 +5,8 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { placeholders, prepareRunDir, startGroup, startNginx, started, waitForFiles } from './servers.mjs';
-import { fillConfig, findTool, freePort, isRoot, programs, runIds, sleep } from './site.mjs';
+import { prepareRunDir, serverEnv, startApache, startGroup, startLighttpd, startNginx, waitForFiles } from './servers.mjs';
+import { findTool, isRoot, programs, runIds, sleep } from './site.mjs';
 
 // Whether the built program answers as a FastCGI responder: `PROGRAM --fastcgi SOCKET` then
 // stays running and makes its socket (a program without the mode reads the words as its
@@ -37,15 +37,8 @@ export const fastcgiServers = [
     name: 'lighttpd',
     tools: ['lighttpd'],
     packages: 'lighttpd',
-    async start(site, runDir) {
-      prepareRunDir(runDir);
-      const port = await freePort();
-      const config = path.join(runDir, 'lighttpd-fastcgi.conf');
-      fs.writeFileSync(config, fillConfig('lighttpd-fastcgi.conf', placeholders(site, runDir, port)));
-      const server = startGroup(findTool('lighttpd'), ['-D', '-f', config],
-        { log: path.join(runDir, 'lighttpd-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin' } });
-      return started('lighttpd', [server], port, runDir);
-    },
+    // lighttpd hands the responders only the variables its configuration names.
+    start: (site, runDir) => startLighttpd(site, runDir, 'lighttpd-fastcgi.conf', serverEnv),
   },
   {
     name: 'nginx',
@@ -75,12 +68,7 @@ export const fastcgiServers = [
       prepareRunDir(runDir);
       fs.mkdirSync(path.join(runDir, 'fcgid'), { recursive: true });
       if (isRoot) fs.chownSync(path.join(runDir, 'fcgid'), runIds.uid, runIds.gid);
-      const port = await freePort();
-      const config = path.join(runDir, 'apache2-fastcgi.conf');
-      fs.writeFileSync(config, fillConfig('apache2-fastcgi.conf', placeholders(site, runDir, port)));
-      const server = startGroup(findTool('apache2'), ['-f', config, '-DFOREGROUND'],
-        { log: path.join(runDir, 'apache2-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' } });
-      return started('apache', [server], port, runDir);
+      return startApache(site, runDir, 'apache2-fastcgi.conf');
     },
   },
 ];

@@ -67,19 +67,36 @@ export async function startNginx(site, runDir, configs, startBackends) {
   return started('nginx', [server, ...backends], port, runDir);
 }
 
+// A minimal environment for a server that hands its own on to the programs it starts.
+export const serverEnv = { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' };
+
+// lighttpd with the configuration `config` of docs/config, in `env` (the tests' own by default).
+export async function startLighttpd(site, runDir, config, env = undefined) {
+  return startWithConfig('lighttpd', site, runDir, config, (file) => ['-D', '-f', file], { env });
+}
+
+// Apache httpd with the configuration `config` of docs/config and `extraConfig` after it.
+export async function startApache(site, runDir, config, extraConfig = '') {
+  return startWithConfig('apache', site, runDir, config, (file) => ['-f', file, '-DFOREGROUND'],
+    { env: serverEnv, extraConfig });
+}
+
+async function startWithConfig(name, site, runDir, config, argsFor, { env, extraConfig = '' }) {
+  prepareRunDir(runDir);
+  const port = await freePort();
+  const file = path.join(runDir, config);
+  fs.writeFileSync(file, fillConfig(config, placeholders(site, runDir, port)) + extraConfig);
+  const tool = name === 'apache' ? 'apache2' : name;
+  const server = startGroup(findTool(tool), argsFor(file), { log: path.join(runDir, `${tool}-out.log`), env });
+  return started(name, [server], port, runDir);
+}
+
 export const servers = [
   {
     name: 'lighttpd',
     tools: ['lighttpd'],
     packages: 'lighttpd',
-    async start(site, runDir) {
-      prepareRunDir(runDir);
-      const port = await freePort();
-      const config = path.join(runDir, 'lighttpd.conf');
-      fs.writeFileSync(config, fillConfig('lighttpd.conf', placeholders(site, runDir, port)));
-      const server = startGroup(findTool('lighttpd'), ['-D', '-f', config], { log: path.join(runDir, 'lighttpd-out.log') });
-      return started('lighttpd', [server], port, runDir);
-    },
+    start: (site, runDir) => startLighttpd(site, runDir, 'lighttpd.conf'),
   },
   {
     name: 'nginx',
@@ -100,14 +117,6 @@ export const servers = [
     tools: ['apache2'],
     packages: 'apache2',
     // `extraConfig`: lines appended to the shipped configuration, as an administrator adds them.
-    async start(site, runDir, { extraConfig = '' } = {}) {
-      prepareRunDir(runDir);
-      const port = await freePort();
-      const config = path.join(runDir, 'apache2.conf');
-      fs.writeFileSync(config, fillConfig('apache2.conf', placeholders(site, runDir, port)) + extraConfig);
-      const server = startGroup(findTool('apache2'), ['-f', config, '-DFOREGROUND'],
-        { log: path.join(runDir, 'apache2-out.log'), env: { PATH: '/usr/sbin:/usr/bin:/sbin:/bin', LANG: 'C' } });
-      return started('apache', [server], port, runDir);
-    },
+    start: (site, runDir, { extraConfig = '' } = {}) => startApache(site, runDir, 'apache2.conf', extraConfig),
   },
 ];
