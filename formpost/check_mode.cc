@@ -1,6 +1,5 @@
 #include "formpost/check_mode.h"
 
-#include "formpost/password_file.h"
 #include "toolkit/output.h"
 
 namespace formpost {
@@ -36,13 +35,15 @@ std::optional<bool> AnswerCheck(const std::vector<std::u16string>& arguments,
                                 const Passwords& passwords) {
   const std::u16string& keyword = arguments[0];
   if (keyword == kVerifyKeyword) {
-    SetMissingPasswordFileRefuses(true);
-    return passwords.VerifyUser(arguments[1], arguments[2], arguments[3]).has_value();
+    return passwords
+        .VerifyUser(arguments[1], arguments[2], arguments[3], MissingPasswordFile::kRefuses)
+        .has_value();
   }
   if (keyword == kValidateKeyword) return StoredTextMatches(arguments[3], arguments[2], passwords);
   return std::nullopt;
 }
 
+// Kept as is: no line end after the answer; the asking scripts compare the whole output.
 void WriteCheckAnswer(std::optional<bool> answer) {
   if (answer) toolkit::PrintUtf8(*answer ? u"OK" : u"NOT OK");
 }

@@ -20,7 +20,7 @@ bool IsCheckModeStart(const std::vector<std::u16string>& arguments,
                       const platform::Environment& environment);
 
 // The answer to the question the four arguments ask; empty optional for an unknown keyword.
-// ASPREQUEST sets the check mode's flag first, so a missing password file refuses.
+// For ASPREQUEST a missing password file refuses.
 std::optional<bool> AnswerCheck(const std::vector<std::u16string>& arguments,
                                 const Passwords& passwords);
 

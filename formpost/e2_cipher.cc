@@ -54,6 +54,18 @@ E2Cipher::E2Cipher(const CipherTables& initial, std::string_view keyText)
     : blowfish_(initial, keyText.substr(0, kKeyBytes)) {}
 
 std::u16string E2Cipher::EncryptE2(std::u16string_view text) const {
+  FillerGenerator filler;
+  return EncryptE2(text, filler);
+}
+
+std::u16string E2Cipher::ReencryptE2(std::u16string_view e2Text, FillerGenerator& filler) const {
+  std::u16string password = DecryptE2(e2Text).value_or(std::u16string());
+  std::u16string fresh = EncryptE2(password, filler);
+  Wipe(password);
+  return fresh;
+}
+
+std::u16string E2Cipher::EncryptE2(std::u16string_view text, FillerGenerator& filler) const {
   const std::size_t size = PlaintextSize(text.size());
   WipedBytes plain(size);
   std::string& bytes = plain.bytes();
@@ -61,7 +73,7 @@ std::u16string E2Cipher::EncryptE2(std::u16string_view text) const {
   bytes.append("\xFF\xFE");
   AppendUtf16Le(bytes, text);
   bytes.append(2, '\0');
-  while (bytes.size() < size) bytes.push_back(static_cast<char>(NextFillerByte()));
+  while (bytes.size() < size) bytes.push_back(static_cast<char>(filler.NextByte()));
 
   ForEachBlock(bytes, [this](Block block) { return blowfish_.EncryptBlock(block); });
   return std::u16string(kPrefix) + Encode6Bit(bytes);

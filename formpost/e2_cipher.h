@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formpost/blowfish.h"
+#include "formpost/filler.h"
 
 namespace formpost {
 
@@ -16,8 +17,14 @@ class E2Cipher {
   E2Cipher(const CipherTables& initial, std::string_view keyText);
 
   // A new e2 text of the text: the marker FF FE, the UTF-16LE code units, 00 00, then non-zero
-  // filler up to a multiple of 8 bytes (at least 16). Two calls give different texts.
+  // filler from the generator up to a multiple of 8 bytes (at least 16).
+  std::u16string EncryptE2(std::u16string_view text, FillerGenerator& filler) const;
+  // The same with a generator of its own: two calls give different texts.
   std::u16string EncryptE2(std::u16string_view text) const;
+
+  // A new e2 text of the password that an e2 text stands for, with fresh filler from the
+  // generator; the password is held only while it is encrypted again.
+  std::u16string ReencryptE2(std::u16string_view e2Text, FillerGenerator& filler) const;
 
   // The text that an e2 text stands for; empty optional when the text does not begin with "e2".
   // Nothing is verified: a damaged text decrypts to some other text.

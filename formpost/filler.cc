@@ -2,32 +2,32 @@
 
 #include <array>
 #include <cstddef>
-#include <random>
 
 #include "platform/platform.h"
 
 namespace formpost {
 namespace {
 
-std::mt19937& Generator() {
-  static std::mt19937 generator = [] {
-    std::array<std::uint8_t, 32> entropy{};
-    platform::FillRandom(entropy);
-    std::array<std::uint32_t, 8> words{};
-    for (std::size_t i = 0; i < entropy.size(); ++i) {
-      words[i / 4] = (words[i / 4] << 8) | entropy[i];
-    }
-    std::seed_seq seed(words.begin(), words.end());
-    return std::mt19937(seed);
-  }();
-  return generator;
+std::mt19937 SeededFromRandomSource() {
+  std::array<std::uint8_t, 32> entropy{};
+  platform::FillRandom(entropy);
+  std::array<std::uint32_t, 8> words{};
+  for (std::size_t i = 0; i < entropy.size(); ++i) {
+    words[i / 4] = (words[i / 4] << 8) | entropy[i];
+  }
+  std::seed_seq seed(words.begin(), words.end());
+  return std::mt19937(seed);
 }
 
 }  // namespace
 
-std::uint8_t NextFillerByte() {
+FillerGenerator::FillerGenerator() : generator_(SeededFromRandomSource()) {}
+
+FillerGenerator::FillerGenerator(std::uint32_t seed) : generator_(seed) {}
+
+std::uint8_t FillerGenerator::NextByte() {
   for (;;) {
-    const auto byte = static_cast<std::uint8_t>(Generator()() & 0xFFu);
+    const auto byte = static_cast<std::uint8_t>(generator_() & 0xFFu);
     if (byte != 0) return byte;
   }
 }

@@ -2,11 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace formpost {
 
-// The next filler byte of the process's generator, seeded once from the platform's
-// cryptographic random source on first use.
-std::uint8_t NextFillerByte();
+// A source of filler bytes. Each generator is its own sequence: a request makes one, so nothing
+// of it outlives the request.
+class FillerGenerator {
+ public:
+  // Seeded from the platform's cryptographic random source.
+  FillerGenerator();
+  // A fixed sequence: two generators of one seed give the same bytes.
+  explicit FillerGenerator(std::uint32_t seed);
+
+  // The next filler byte; never zero.
+  std::uint8_t NextByte();
+
+ private:
+  std::mt19937 generator_;
+};
 
 }  // namespace formpost

@@ -5,16 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "formpost/acceptance.h"
+#include "formpost/accept_post.h"
 #include "formpost/check_mode.h"
-#include "formpost/messages.h"
+#include "formpost/filler.h"
+#include "formpost/message_markup.h"
 #include "formpost/pages.h"
 #include "formpost/passwords.h"
 #include "formpost/posted_form.h"
-#include "formpost/remote_user.h"
 #include "formpost/settings.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
+#include "toolkit/fastcgi_server.h"
 #include "toolkit/fixed_names.h"
 #include "toolkit/output.h"
 #include "toolkit/page.h"
@@ -24,46 +25,44 @@
 
 namespace {
 
+// The three message texts of the answer page. A form may send its own (HTML, which keeps its
+// formatting but never its scripts); each has a built-in default.
+struct Messages {
+  std::u16string invalidUser;  // the poster is refused
+  std::u16string formPosted;   // the posted-form file is written
+  std::u16string cannotPost;   // the posted-form file cannot be written
+};
+
+std::u16string MessageOf(const toolkit::CgiRequest& request, std::u16string_view field,
+                         std::u16string_view defaultText) {
+  const std::optional<std::u16string> sent = request.FindField(field);
+  return sent ? formpost::KeepFormattingOnly(*sent) : std::u16string(defaultText);
+}
+
+Messages ReadMessages(const toolkit::CgiRequest& request) {
+  return {
+      MessageOf(request, u"invaliduserstr=", u"<font size=5>Invalid User id/Password !</font>"),
+      MessageOf(request, u"formpostedstr=", u"<font size=5>Form posted !</font>"),
+      MessageOf(request, u"cannotpoststr=",
+                u"<font size=5>Can't post form - contact your web master !</font>"),
+  };
+}
+
+// Kept as is: the site folder text already ends in a separator and one more is put before the
+// name, so the text shows two in a row (".../site1//BN_HTML_UPDATE").
 std::u16string UpdateFolder(const std::u16string& siteDirectory) {
   return toolkit::FixedNamePath(siteDirectory + platform::kFolderSeparator, u"BN_HTML_UPDATE");
 }
 
-// The form's name list refuses the web-authenticated user.
-bool IsRefusedByNameList(const toolkit::CgiRequest& request, const std::u16string& siteDirectory) {
+// Writes the posted-form file of an accepted post; true once it is complete. Every failure is
+// answered on the page.
+bool WriteAcceptedPost(const toolkit::CgiRequest& request, const Messages& messages,
+                       const std::u16string& updateFolder, const formpost::AcceptedPost& post,
+                       const formpost::Passwords& passwords) {
   try {
-    const std::optional<std::u16string> list = request.FindField(u"BXRCHECKNAME=");
-    if (!list) return false;
-    const std::optional<std::u16string> name = formpost::MapRemoteUser(siteDirectory);
-    return name && !name->empty() && !list->empty() && !formpost::IsOnNameList(*list, *name);
-  } catch (...) {
-    return false;
-  }
-}
-
-// Checks the poster and writes the posted-form file; true once the file is complete. Every
-// failure is answered on the page.
-bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages& messages,
-                    const std::u16string& siteDirectory, const std::u16string& updateFolder,
-                    const formpost::Passwords& passwords) {
-  const std::u16string password = request.FindField(u"BNPASSWORD=").value_or(u"");
-  try {
-    formpost::PostContext post;
-    post.userId = request.GetField(u"BNUSERID=");
-    post.password = password;
-    post.siteDirectory = siteDirectory;
-    const std::optional<std::u16string> sent =
-        platform::ProcessEnvironment().GetWide("REMOTE_USER");
-    if (sent && !sent->empty())
-      post.remoteUser = formpost::MapRemoteUser(siteDirectory).value_or(u"");
-    post.remoteHost = platform::ProcessEnvironment().GetWide("REMOTE_HOST").value_or(u"");
-
-    if (!formpost::IsPosterAccepted(post.userId, post.password, post.remoteUser, siteDirectory,
-                                    passwords)) {
-      toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
-      return false;
-    }
+    formpost::FillerGenerator filler;
     const platform::NewFile file =
-        formpost::WritePostedForm(request.fields(), updateFolder, post, passwords);
+        formpost::WritePostedForm(request.fields(), updateFolder, post, passwords, filler);
     switch (file.status) {
       case platform::NewFile::Status::kWritten:
         return true;
@@ -76,14 +75,34 @@ bool AcceptAndWrite(const toolkit::CgiRequest& request, const formpost::Messages
         return false;
     }
   } catch (...) {
+    // Kept as is: "2 - " marks a failure while writing, "1 - " a refused poster.
     toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
   }
   return false;
 }
 
+// Answers the decision on the "Posted" page; true once the posted-form file is complete.
+bool AnswerDecision(const toolkit::CgiRequest& request, const Messages& messages,
+                    const std::u16string& updateFolder, const formpost::PostDecision& decision,
+                    const formpost::Passwords& passwords) {
+  switch (decision.verdict) {
+    case formpost::PostVerdict::kAccepted:
+      return WriteAcceptedPost(request, messages, updateFolder, decision.post, passwords);
+    case formpost::PostVerdict::kRefused:
+      // Kept as is: the number tells a refused poster ("1 - ") from a failure ("2 - ").
+      toolkit::PrintUtf8(u"1 - %s", messages.invalidUser);
+      return false;
+    case formpost::PostVerdict::kNotOnNameList:
+    case formpost::PostVerdict::kFailed:
+      break;
+  }
+  toolkit::PrintUtf8(u"2 - %s", messages.invalidUser);
+  return false;
+}
+
 void Run(toolkit::ResponseProgress& response) {
   // Both ciphers are set up from the settings before the request is handled.
-  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  const auto settings = formpost::ReadFormpostSettings();
   std::optional<formpost::Passwords> passwords;
   if (settings.settings) passwords.emplace(*settings.settings);
 
@@ -102,7 +121,7 @@ void Run(toolkit::ResponseProgress& response) {
 
   // A request above the limits holds no fields, so the message is the default one; nothing is
   // looked at or written on disk.
-  const formpost::Messages messages = formpost::ReadMessages(request);
+  const Messages messages = ReadMessages(request);
   if (request.overLimit() && !checkMode) {
     formpost::WriteCannotPostPage(messages.cannotPost);
     return;
@@ -127,7 +146,9 @@ void Run(toolkit::ResponseProgress& response) {
     toolkit::WriteUnknownMethodPage(request.methodText());
     return;
   }
-  if (IsRefusedByNameList(request, siteDirectory)) {
+  const formpost::PostDecision decision =
+      formpost::AcceptPost(request, siteDirectory, platform::ProcessEnvironment(), *passwords);
+  if (decision.verdict == formpost::PostVerdict::kNotOnNameList) {
     formpost::WriteUnknownRequestPage(messages.invalidUser);
     return;
   }
@@ -135,7 +156,7 @@ void Run(toolkit::ResponseProgress& response) {
   toolkit::BeginHtmlPage(u"Posted");
   response.PageBegun();
   if (debug) formpost::WriteDebugBlock(updateFolder);
-  if (AcceptAndWrite(request, messages, siteDirectory, updateFolder, *passwords)) {
+  if (AnswerDecision(request, messages, updateFolder, decision, *passwords)) {
     toolkit::PrintUtf8(u"%s", messages.formPosted);
     formpost::WriteBackLink(request);
   }
@@ -146,5 +167,12 @@ void Run(toolkit::ResponseProgress& response) {
 
 int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
-  return toolkit::RunResponse(toolkit::PageFrame::kWide, Run);
+  // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
+  // those the process starts with. The check mode is a command-line start only: a responder's
+  // arguments are never check-mode words.
+  const auto atStart = formpost::ReadFormpostSettings();
+  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                                    : toolkit::RequestLimits{}.maxBytes;
+  return toolkit::fastcgi::RunCgiOrFastCgi(
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); }, maxBodyBytes);
 }

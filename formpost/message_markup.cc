@@ -61,9 +61,8 @@ std::optional<std::size_t> AttributeIndex(const AllowedTag& tag, std::u16string_
 }
 
 bool IsSafeValue(std::u16string_view value) {
-  return std::none_of(value.begin(), value.end(), [](char16_t c) {
-    return c < 0x20 || c == 0x7F || c == u'<' || c == u'>';
-  });
+  return std::none_of(value.begin(), value.end(),
+                      [](char16_t c) { return c < 0x20 || c == 0x7F || c == u'<' || c == u'>'; });
 }
 
 bool IsSafeHref(std::u16string_view address) {

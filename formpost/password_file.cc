@@ -8,34 +8,31 @@
 namespace formpost {
 namespace {
 
-bool missingFileRefuses = false;
-
 constexpr std::u16string_view kPasswordFileName = u"Passwrd";
 
-PasswordFileRead ReadFrom(std::u16string_view folder) {
-  std::u16string prefix(folder);
-  prefix.push_back(platform::kFolderSeparator);
-  platform::FileRead read =
-      platform::ReadWholeFileSharedWithWriters(toolkit::FixedNamePath(prefix, kPasswordFileName));
-  switch (read.status) {
-    case platform::FileRead::Status::kRead:
-      return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
-    case platform::FileRead::Status::kSizeUnknown:
-      return {PasswordFileRead::Status::kUnusable, {}};
-    case platform::FileRead::Status::kOpenFailed:
-      break;
+// Only a file that is not there means "no password file" (which lets every poster in); one that
+// is there but cannot be opened or read refuses, so a file the server may not read does not open
+// the site.
+PasswordFileRead Classify(platform::FileRead read) {
+  if (read.ok()) return {PasswordFileRead::Status::kRead, std::move(read.bytes)};
+  if (read.status == platform::FileRead::Status::kNotFound) {
+    return {PasswordFileRead::Status::kMissing, {}};
   }
-  // Only a file that is not there means "no password file" (which lets every poster in); one
-  // that is there but cannot be opened refuses, so a file the server may not read does not
-  // open the site.
-  if (!platform::IsNotFound(read.error)) return {PasswordFileRead::Status::kUnusable, {}};
-  return {PasswordFileRead::Status::kMissing, {}};
+  return {PasswordFileRead::Status::kUnusable, {}};
 }
 
 }  // namespace
 
-void SetMissingPasswordFileRefuses(bool refuses) { missingFileRefuses = refuses; }
-bool MissingPasswordFileRefuses() { return missingFileRefuses; }
+PasswordFileAt ReadPasswordFileIn(std::u16string_view directory) {
+  std::u16string prefix(directory);
+  prefix.push_back(platform::kFolderSeparator);
+  PasswordFileAt file;
+  file.path = toolkit::FixedNamePath(prefix, kPasswordFileName);
+  platform::FileRead read = platform::ReadWholeFileSharedWithWriters(file.path);
+  file.error = read.error;
+  file.read = Classify(std::move(read));
+  return file;
+}
 
 std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16string_view userId) {
   std::u16string content = ReadUtf16Le(fileBytes);
@@ -56,9 +53,9 @@ std::vector<std::u16string> StoredTextsOf(std::string_view fileBytes, std::u16st
 }
 
 PasswordFileRead ReadPasswordFile(std::u16string_view directory) {
-  PasswordFileRead read = ReadFrom(directory);
+  PasswordFileRead read = ReadPasswordFileIn(directory).read;
   if (read.status != PasswordFileRead::Status::kMissing) return read;
-  return ReadFrom(toolkit::WorkingDirectoryText());
+  return ReadPasswordFileIn(toolkit::WorkingDirectoryText()).read;
 }
 
 }  // namespace formpost

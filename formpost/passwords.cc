@@ -12,6 +12,14 @@ constexpr std::size_t kShortestE2Text = 24;
 
 }  // namespace
 
+StoredKind KindOfStoredText(std::u16string_view text) {
+  if (!text.empty() &&
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return StoredKind::kHash;
+  if (text.size() >= kShortestE2Text && text.starts_with(u"e2")) return StoredKind::kE2;
+  return StoredKind::kLegacy;
+}
+
 Passwords::Passwords(const FormpostSettings& settings)
     : e2_(settings.tables, settings.cipherKeyText),
       legacy_(settings.legacyPassphrase),
@@ -36,7 +44,7 @@ std::u16string Passwords::convertnewpassword(std::u16string_view password) const
 
 std::u16string Passwords::PlainText(std::u16string_view text) const {
   std::optional<std::u16string> plain;
-  if (text.size() >= kShortestE2Text && text.starts_with(u"e2")) {
+  if (KindOfStoredText(text) == StoredKind::kE2) {
     plain = e2_.DecryptE2(text);
   } else {
     plain = legacy_.DecryptLegacy(text);
@@ -44,22 +52,13 @@ std::u16string Passwords::PlainText(std::u16string_view text) const {
   return plain ? std::move(*plain) : std::u16string(text);
 }
 
-namespace {
-
-// A hash form: decimal digits only.
-bool IsHashText(std::u16string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-}  // namespace
-
 bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) const {
   // A hash text is matched only by the same hash text, as it stands. A hash cannot be decrypted:
   // through the legacy decoding its digits would stand for some password, and a visitor who
   // typed that password (its e2 form) would be let in; and the legacy decoding drops bits, so
   // "178028" would equal "178029".
-  if (IsHashText(a) || IsHashText(b)) return a == b;
+  if (KindOfStoredText(a) == StoredKind::kHash || KindOfStoredText(b) == StoredKind::kHash)
+    return a == b;
   std::u16string plainA = PlainText(a);
   std::u16string plainB = PlainText(b);
   const bool equal = plainA == plainB;
@@ -68,18 +67,33 @@ bool Passwords::ComparePasswords(std::u16string_view a, std::u16string_view b) c
   return equal;
 }
 
-bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_view passwordText,
-                                    std::u16string_view directory) const {
+namespace {
+
+// The user's stored texts, or the answer of a password file that gives none to look at: a
+// missing file answers by the rule, a file that is there but unusable refuses.
+struct StoredTexts {
+  std::optional<bool> answer;
+  std::vector<std::u16string> texts;
+};
+
+StoredTexts StoredTextsOfUser(std::u16string_view userId, std::u16string_view directory,
+                              MissingPasswordFile rule) {
   const PasswordFileRead file = ReadPasswordFile(directory);
   switch (file.status) {
     case PasswordFileRead::Status::kMissing:
-      return !MissingPasswordFileRefuses();
+      return {rule == MissingPasswordFile::kAccepts, {}};
     case PasswordFileRead::Status::kUnusable:
-      return false;
+      return {false, {}};
     case PasswordFileRead::Status::kRead:
       break;
   }
-  const std::vector<std::u16string> stored = StoredTextsOf(file.bytes, userId);
+  return {std::nullopt, StoredTextsOf(file.bytes, userId)};
+}
+
+}  // namespace
+
+bool Passwords::MatchesStoredText(const std::vector<std::u16string>& stored,
+                                  std::u16string_view passwordText) const {
   for (const std::u16string& text : stored) {
     if (text == passwordText) return true;
   }
@@ -89,15 +103,25 @@ bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_v
   return false;
 }
 
+bool Passwords::checkuseridpassword(std::u16string_view userId, std::u16string_view passwordText,
+                                    std::u16string_view directory, MissingPasswordFile rule) const {
+  const StoredTexts stored = StoredTextsOfUser(userId, directory, rule);
+  if (stored.answer) return *stored.answer;
+  return MatchesStoredText(stored.texts, passwordText);
+}
+
 std::optional<PasswordForm> Passwords::VerifyUser(std::u16string_view userId,
                                                   std::u16string_view password,
-                                                  std::u16string_view directory) const {
-  PasswordForm form{1, SaltedHash(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
-  form = {2, PasswordHash(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
-  form = {3, convertnewpassword(password)};
-  if (checkuseridpassword(userId, form.text, directory)) return form;
+                                                  std::u16string_view directory,
+                                                  MissingPasswordFile rule) const {
+  const StoredTexts stored = StoredTextsOfUser(userId, directory, rule);
+  PasswordForm form{PasswordFormKind::kSaltedHash, SaltedHash(password)};
+  if (stored.answer) return *stored.answer ? std::optional(form) : std::nullopt;
+  if (MatchesStoredText(stored.texts, form.text)) return form;
+  form = {PasswordFormKind::kPlainHash, PasswordHash(password)};
+  if (MatchesStoredText(stored.texts, form.text)) return form;
+  form = {PasswordFormKind::kNewE2, convertnewpassword(password)};
+  if (MatchesStoredText(stored.texts, form.text)) return form;
   return std::nullopt;
 }
 

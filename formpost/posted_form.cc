@@ -39,16 +39,29 @@ std::u16string EscapeEntryText(std::u16string_view text) {
   return NeutraliseEntryTags(escaped);
 }
 
-std::u16string FieldEntry(std::u16string_view field, const PostContext& context,
-                          const Passwords& passwords) {
-  if (field.starts_with(kPasswordPrefix)) {
-    // The form that matches now stands for the password; the typed password is never written.
-    const std::optional<PasswordForm> form =
-        passwords.VerifyUser(context.userId, context.password, context.siteDirectory);
-    return std::u16string(kPasswordPrefix) + u"\"" + (form ? form->text : u"") + u"\"";
+namespace {
+
+// The text that stands for the password in a password field: the matched form, a new e2 text
+// for each field when that form matched; empty when none did. Never the typed password.
+std::u16string PasswordFormText(const AcceptedPost& post, const Passwords& passwords,
+                                FillerGenerator& filler) {
+  if (!post.passwordForm) return u"";
+  if (post.passwordForm->kind == PasswordFormKind::kNewE2) {
+    return passwords.e2().ReencryptE2(post.passwordForm->text, filler);
   }
-  if (field.starts_with(kUserIdPrefix) && context.userId == kRemoteUserKeyword) {
-    return std::u16string(kUserIdPrefix) + u"\"" + EscapeEntryText(context.remoteUser) + u"\"";
+  return post.passwordForm->text;
+}
+
+}  // namespace
+
+std::u16string FieldEntry(std::u16string_view field, const AcceptedPost& post,
+                          const Passwords& passwords, FillerGenerator& filler) {
+  if (field.starts_with(kPasswordPrefix)) {
+    return std::u16string(kPasswordPrefix) + u"\"" + PasswordFormText(post, passwords, filler) +
+           u"\"";
+  }
+  if (field.starts_with(kUserIdPrefix) && post.userId == kRemoteUserKeyword) {
+    return std::u16string(kUserIdPrefix) + u"\"" + EscapeEntryText(post.webUser) + u"\"";
   }
   std::u16string entry = EscapeEntryText(field);
   const std::size_t equals = entry.find(u'=');
@@ -58,8 +71,8 @@ std::u16string FieldEntry(std::u16string_view field, const PostContext& context,
   return entry;
 }
 
-std::string PostedFormContent(const std::vector<std::u16string>& fields, const PostContext& context,
-                              const Passwords& passwords) {
+std::string PostedFormContent(const std::vector<std::u16string>& fields, const AcceptedPost& post,
+                              const Passwords& passwords, FillerGenerator& filler) {
   std::u16string text;
   auto addEntry = [&text](std::u16string_view entry) {
     text += kEntryOpenTag;
@@ -67,8 +80,9 @@ std::string PostedFormContent(const std::vector<std::u16string>& fields, const P
     text += kEntryCloseTag;
     text += kEntryEnd;
   };
-  for (const std::u16string& field : fields) addEntry(FieldEntry(field, context, passwords));
-  addEntry(u"REMOTE_HOST=" + NeutraliseEntryTags(context.remoteHost));
+  for (const std::u16string& field : fields) addEntry(FieldEntry(field, post, passwords, filler));
+  // Kept as is: the host entry has no quotes and no escapes, unlike every field's entry.
+  addEntry(u"REMOTE_HOST=" + NeutraliseEntryTags(post.remoteHost));
 
   std::string bytes = "\xFF\xFE";
   AppendUtf16Le(bytes, text);
@@ -76,10 +90,10 @@ std::string PostedFormContent(const std::vector<std::u16string>& fields, const P
 }
 
 platform::NewFile WritePostedForm(const std::vector<std::u16string>& fields,
-                                  std::u16string_view updateFolder, const PostContext& context,
-                                  const Passwords& passwords) {
+                                  std::u16string_view updateFolder, const AcceptedPost& post,
+                                  const Passwords& passwords, FillerGenerator& filler) {
   return platform::WriteUniqueFile(updateFolder, u"BNC",
-                                   PostedFormContent(fields, context, passwords));
+                                   PostedFormContent(fields, post, passwords, filler));
 }
 
 }  // namespace formpost

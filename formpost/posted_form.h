@@ -6,25 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "formpost/accept_post.h"
+#include "formpost/filler.h"
 #include "formpost/passwords.h"
 #include "platform/platform.h"
 
 namespace formpost {
 
 // The entry frame of the file: each entry stands between the opening tag and the closing tag,
-// and the closing tag is followed by the entry end (a line feed, then a carriage return).
+// and the closing tag is followed by the entry end. Kept as is: the entry end is a line feed,
+// then a carriage return ("\n\r", not "\r\n"), which the modelling tool's import reads.
 inline constexpr std::u16string_view kEntryOpenTag = u"<HTML_INPUT>";
 inline constexpr std::u16string_view kEntryCloseTag = u"</HTML_INPUT>";
 inline constexpr std::u16string_view kEntryEnd = u"\n\r";
-
-// What the entries are made from besides the fields themselves.
-struct PostContext {
-  std::u16string siteDirectory;
-  std::u16string userId;      // the value of the first "BNUSERID=" field
-  std::u16string password;    // the typed password: never written
-  std::u16string remoteUser;  // the mapped web-authenticated user, or empty
-  std::u16string remoteHost;  // REMOTE_HOST, or empty
-};
 
 // The text with the "<" of every "<HTML_INPUT>" and "</HTML_INPUT>" inside (any letter case)
 // written "&lt;", so that no value can forge an entry of its own.
@@ -34,19 +28,21 @@ std::u16string NeutraliseEntryTags(std::u16string_view text);
 // entry tags neutralised.
 std::u16string EscapeEntryText(std::u16string_view text);
 
-// The entry of one field (the text between its "<HTML_INPUT>" and "</HTML_INPUT>").
-std::u16string FieldEntry(std::u16string_view field, const PostContext& context,
-                          const Passwords& passwords);
+// The entry of one field (the text between its "<HTML_INPUT>" and "</HTML_INPUT>"). A password
+// field holds the post's password form; a new e2 form is encrypted afresh for each field, with
+// filler from the generator.
+std::u16string FieldEntry(std::u16string_view field, const AcceptedPost& post,
+                          const Passwords& passwords, FillerGenerator& filler);
 
 // The file's bytes: the mark FF FE, then in UTF-16LE one entry per field in request order and
 // the REMOTE_HOST entry, each closed by "</HTML_INPUT>\n\r".
-std::string PostedFormContent(const std::vector<std::u16string>& fields, const PostContext& context,
-                              const Passwords& passwords);
+std::string PostedFormContent(const std::vector<std::u16string>& fields, const AcceptedPost& post,
+                              const Passwords& passwords, FillerGenerator& filler);
 
 // Writes the content as a new file "BNC<hex>.tmp" of the update folder that appears complete
 // or not at all.
 platform::NewFile WritePostedForm(const std::vector<std::u16string>& fields,
-                                  std::u16string_view updateFolder, const PostContext& context,
-                                  const Passwords& passwords);
+                                  std::u16string_view updateFolder, const AcceptedPost& post,
+                                  const Passwords& passwords, FillerGenerator& filler);
 
 }  // namespace formpost

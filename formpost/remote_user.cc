@@ -1,16 +1,13 @@
 #include "formpost/remote_user.h"
 
-#include "platform/platform.h"
 #include "toolkit/site.h"
 
 namespace formpost {
 
-std::optional<std::u16string> MapRemoteUser(std::u16string_view siteDirectory) {
-  std::optional<std::u16string> sent = platform::ProcessEnvironment().GetWide("REMOTE_USER");
-  if (!sent) return std::nullopt;
-  std::u16string name = toolkit::IsValidUser(*sent, siteDirectory).value_or(*sent);
-  // A "[" after the first character cuts the name before its first "[" ("Ann Lee[12]" gives
-  // "Ann Lee"; "[12]" stays).
+std::u16string MapRemoteUser(std::u16string_view sent, std::u16string_view siteDirectory) {
+  std::u16string name = toolkit::IsValidUser(sent, siteDirectory).value_or(std::u16string(sent));
+  // Kept as is: a "[" after the first character cuts the name before its first "[" ("Ann
+  // Lee[12]" gives "Ann Lee"; "[12]" stays).
   if (name.find(u'[', 1) != std::u16string::npos) name.resize(name.find(u'['));
   return name;
 }

@@ -48,7 +48,7 @@ struct Resolver {
 
 }  // namespace
 
-FormpostSettingsRead ResolveSettings(const toolkit::Settings& file) {
+toolkit::SettingsRead<FormpostSettings> ResolveSettings(const toolkit::Settings& file) {
   FormpostSettings settings;
   settings.cipherKeyText = file.Get(kCipherKeyText, settings.cipherKeyText);
   if (settings.cipherKeyText.size() < kShortestKeyText)
@@ -80,8 +80,8 @@ FormpostSettingsRead ResolveSettings(const toolkit::Settings& file) {
   return {std::move(settings), {}};
 }
 
-FormpostSettingsRead ReadFormpostSettings() {
-  const toolkit::SettingsRead read =
+toolkit::SettingsRead<FormpostSettings> ReadFormpostSettings() {
+  const toolkit::SettingsRead<> read =
       toolkit::ReadSettings("FORMPOST_SETTINGS", u"formpost.ini", kKeys);
   if (!read.settings) return {std::nullopt, read.error};
   return ResolveSettings(*read.settings);

@@ -22,15 +22,11 @@ struct FormpostSettings {
   toolkit::RequestLimits requestLimits;     // MaxRequestBytes, MaxFields
 };
 
-struct FormpostSettingsRead {
-  std::optional<FormpostSettings> settings;  // empty on a settings error
-  std::string error;  // the key at fault, or "settings file" / "CipherTables file"; never a value
-};
-
-// Checks the values that the file sets and fills in the defaults.
-FormpostSettingsRead ResolveSettings(const toolkit::Settings& file);
+// Checks the values that the file sets and fills in the defaults. A settings error names the key
+// at fault, or "settings file" / "CipherTables file".
+toolkit::SettingsRead<FormpostSettings> ResolveSettings(const toolkit::Settings& file);
 
 // Reads and checks the settings of this process.
-FormpostSettingsRead ReadFormpostSettings();
+toolkit::SettingsRead<FormpostSettings> ReadFormpostSettings();
 
 }  // namespace formpost

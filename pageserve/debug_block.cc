@@ -9,11 +9,11 @@
 
 namespace pageserve {
 
-void WriteDebugBlock(std::u16string_view securityPath, std::u16string_view htmlDir) {
+void WriteDebugBlock(std::u16string_view siteDirectory, std::u16string_view htmlDir) {
   toolkit::BeginHtmlPage(u"test");
   toolkit::WriteEnvironmentTrace();
   toolkit::PrintUtf8(u"<br>\n");
-  toolkit::PrintUtf8(u"SecurityPath: %s<br>\n", toolkit::HtmlAttributeEscape(securityPath));
+  toolkit::PrintUtf8(u"SecurityPath: %s<br>\n", toolkit::HtmlAttributeEscape(siteDirectory));
   toolkit::PrintUtf8(u"HtmlDir: %s<br>\n", toolkit::HtmlAttributeEscape(htmlDir));
   toolkit::PrintUtf8(u"</body>\n");
   toolkit::PrintUtf8(u"</html>\n");

@@ -7,6 +7,6 @@ namespace pageserve {
 
 // A complete page titled "test": every environment entry (secrets masked), the site folder and
 // the HTML folder, each escaped for the page, then two empty lines.
-void WriteDebugBlock(std::u16string_view securityPath, std::u16string_view htmlDir);
+void WriteDebugBlock(std::u16string_view siteDirectory, std::u16string_view htmlDir);
 
 }  // namespace pageserve

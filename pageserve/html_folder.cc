@@ -30,9 +30,12 @@ std::u16string HtmlFolderFromFile(std::string_view fileBytes) {
   return folder;
 }
 
-std::u16string ReadHtmlFolder(std::u16string_view securityPath) {
-  const platform::FileRead file =
-      platform::ReadWholeFile(toolkit::FixedNamePath(securityPath, u"htmlpath"));
+platform::FileRead ReadHtmlPathFile(std::u16string_view siteDirectory) {
+  return platform::ReadWholeFile(toolkit::FixedNamePath(siteDirectory, u"htmlpath"));
+}
+
+std::u16string ReadHtmlFolder(std::u16string_view siteDirectory) {
+  const platform::FileRead file = ReadHtmlPathFile(siteDirectory);
   if (!file.ok()) return {};
   return HtmlFolderFromFile(file.bytes);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace pageserve {
 
 // The folder text held by an "htmlpath" file: UTF-16LE after a two-byte mark (not examined), up
@@ -11,8 +13,11 @@ namespace pageserve {
 // trimming of blanks or line ends); a separator is appended when it is not empty and lacks one.
 std::u16string HtmlFolderFromFile(std::string_view fileBytes);
 
+// The "htmlpath" file of the site folder (any letter case), read whole.
+platform::FileRead ReadHtmlPathFile(std::u16string_view siteDirectory);
+
 // The HTML folder named by the "htmlpath" file of the site folder; empty when the file is
 // missing or cannot be sized.
-std::u16string ReadHtmlFolder(std::u16string_view securityPath);
+std::u16string ReadHtmlFolder(std::u16string_view siteDirectory);
 
 }  // namespace pageserve

@@ -37,10 +37,13 @@ void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlD
   }
   const platform::FileRead file = platform::ReadWholeFile(PathOf(fileName_));
   switch (file.status) {
+    case platform::FileRead::Status::kNotFound:
     case platform::FileRead::Status::kOpenFailed:
       WriteOpenFailure(file.error);
       return;
     case platform::FileRead::Status::kSizeUnknown:
+    case platform::FileRead::Status::kTooLarge:
+      // Kept as is: only the first of the open-failure lines, without its "<br>".
       toolkit::PrintUtf8(u"Unable to open file:%s", toolkit::ScriptEscape(fileName_));
       return;
     case platform::FileRead::Status::kRead:
@@ -57,6 +60,8 @@ std::u16string TemplatePage::PathOf(std::u16string_view name) const {
 
 void TemplatePage::WriteOpenFailure(std::uint32_t errorCode) const {
   toolkit::PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
+  // Kept as is: two blanks before "BaseDir:", and the folder is shown unescaped (it is the
+  // site's own htmlpath text, not the request's).
   toolkit::PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
   toolkit::PrintUtf8(u"<br>Errorcode %d", errorCode);
 }

@@ -41,6 +41,9 @@ bool IsNotFound(ErrorCode code);
 bool IsAlreadyExists(ErrorCode code);
 // The platform's "access denied" code (EACCES, 13; ERROR_ACCESS_DENIED, 5).
 ErrorCode AccessDeniedCode();
+// The platform's own text for the code ("Permission denied": strerror on POSIX, FormatMessageW
+// on Windows, without a closing period or line end); "error N" when it has none.
+std::u16string ErrorMessage(ErrorCode code);
 
 // ---------------------------------------------------------------------------------------------
 // Folder texts
@@ -59,19 +62,23 @@ constexpr bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 struct FileRead {
   enum class Status {
     kRead,         // `bytes` holds the file (fewer bytes than its size when a read came up short)
-    kOpenFailed,   // the file could not be opened; `error` says why. A folder counts as a file
-                   // that cannot be opened (EISDIR on POSIX, ERROR_ACCESS_DENIED on Windows)
-    kSizeUnknown,  // the file opened but its size could not be determined
+    kNotFound,     // no file of this name (`error` holds the platform's code: IsNotFound)
+    kOpenFailed,   // the file is there but could not be opened; `error` says why. A folder
+                   // counts as a file that cannot be opened (EISDIR on POSIX,
+                   // ERROR_ACCESS_DENIED on Windows)
+    kSizeUnknown,  // the file opened but its size could not be determined; `error` says why
+    kTooLarge,     // the file opened but is too large to be held in memory
   };
   Status status = Status::kOpenFailed;
   ErrorCode error = 0;
   std::string bytes;
 
   bool ok() const { return status == Status::kRead; }
+  // Not opened, for whatever reason.
+  bool notOpened() const { return status == Status::kNotFound || status == Status::kOpenFailed; }
 };
 
-// Opens the file for reading, determines its size,
-// reads it whole and closes it. A file too large to be held in memory counts as kSizeUnknown.
+// Opens the file for reading, determines its size, reads it whole and closes it.
 // `reuse` lends its storage to the result, so a caller that reads many files can hand back the
 // previous result's bytes and avoid a new allocation per file.
 //
@@ -115,6 +122,7 @@ std::optional<FolderId> IdentifyFolder(std::string_view folder);
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.
 std::optional<std::string> ResolvePath(std::string_view path);
+std::optional<std::u16string> ResolvePath(std::u16string_view path);
 
 // Creates one folder (not its parents). Returns 0 when created, else the platform's error code
 // (IsAlreadyExists(code) when it was there already).

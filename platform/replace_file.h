@@ -14,7 +14,9 @@ namespace platform {
 // temporary file with a unique name in the same folder, is synced to the disk and then renamed
 // over `path` in one step (POSIX: rename(2), then the folder is synced; Windows: MoveFileExW
 // with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). A file that existed keeps its
-// permission bits (POSIX). On failure the file at `path` is unchanged, the temporary is removed
+// owner, group and permission bits (POSIX); when its owner and group cannot be kept (a process
+// that is not root rewriting another's file) nothing is replaced and the error is returned.
+// A link at `path` is replaced by the file, not followed: pass the link's target to change it. On failure the file at `path` is unchanged, the temporary is removed
 // and the platform's error code is returned; 0 on success.
 ErrorCode ReplaceFileContent(std::u16string_view path, std::string_view content);
 
@@ -42,7 +44,8 @@ struct LockTaken {
 };
 
 // Waits until the lock is free and takes it. Fails when the lock file cannot be opened or
-// locked.
+// locked, and when a link stands in its place (never followed: ELOOP on POSIX,
+// ERROR_CANT_ACCESS_FILE on Windows).
 LockTaken AcquireFileLock(std::u16string_view lockPath);
 
 }  // namespace platform

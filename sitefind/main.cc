@@ -27,7 +27,8 @@ namespace {
 void Run(toolkit::ResponseProgress& response) {
   // The settings come first: they set the limits the request is read within. A request above
   // them is answered as one without fields.
-  const sitefind::SitefindSettingsRead settingsRead = sitefind::ReadSitefindSettings();
+  const toolkit::SettingsRead<sitefind::SitefindSettings> settingsRead =
+      sitefind::ReadSitefindSettings();
   toolkit::NarrowCgiRequest request(settingsRead.settings ? settingsRead.settings->requestLimits
                                                           : toolkit::RequestLimits{});
   if (!settingsRead.settings) {
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
   // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
   // those the process starts with.
-  const sitefind::SitefindSettingsRead atStart = sitefind::ReadSitefindSettings();
+  const toolkit::SettingsRead<sitefind::SitefindSettings> atStart =
+      sitefind::ReadSitefindSettings();
   const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
                                                     : toolkit::RequestLimits{}.maxBytes;
   return toolkit::fastcgi::RunCgiOrFastCgi(

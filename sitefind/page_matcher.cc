@@ -32,8 +32,7 @@ std::optional<Hit> PageMatcher::MatchFileOrThrow(const std::string& path,
 std::optional<Hit> PageMatcher::MatchHeldFile(const std::string& path, const SearchQuery& query) {
   platform::FileRead read = platform::ReadWholeFile(std::string_view(path), std::move(asRead_));
   asRead_ = std::move(read.bytes);
-  // The platform counts a file too large to hold as one of unknown size.
-  if (read.status == platform::FileRead::Status::kSizeUnknown) throw std::bad_alloc();
+  if (read.status == platform::FileRead::Status::kTooLarge) throw std::bad_alloc();
   if (!read.ok()) return std::nullopt;
 
   // Nothing after the first zero byte takes part in any test.

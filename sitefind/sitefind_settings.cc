@@ -40,7 +40,7 @@ std::optional<unsigned> ParseThreads(std::string_view text) {
 
 std::span<const std::string_view> SitefindSettingKeys() { return kKnownKeys; }
 
-SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read) {
+toolkit::SettingsRead<SitefindSettings> InterpretSettings(const toolkit::SettingsRead<>& read) {
   if (!read.settings) return {std::nullopt, read.error};
   const std::string allowDebug = read.settings->Get(kAllowDebug, "0");
   if (allowDebug != "0" && allowDebug != "1") return {std::nullopt, std::string(kAllowDebug)};
@@ -56,7 +56,7 @@ SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read) {
   return {std::move(settings), {}};
 }
 
-SitefindSettingsRead ReadSitefindSettings() {
+toolkit::SettingsRead<SitefindSettings> ReadSitefindSettings() {
   return InterpretSettings(
       toolkit::ReadSettings("SITEFIND_SETTINGS", u"sitefind.ini", SitefindSettingKeys()));
 }

@@ -22,19 +22,14 @@ struct SitefindSettings {
   toolkit::RequestLimits requestLimits;  // "MaxRequestBytes", "MaxFields"
 };
 
-struct SitefindSettingsRead {
-  std::optional<SitefindSettings> settings;  // empty on a settings error
-  std::string error;                         // the key or "settings file" the error page names
-};
-
 // The keys sitefind.ini may set: SearchRoots, AllowDebug, Threads, MaxRequestBytes, MaxFields.
 std::span<const std::string_view> SitefindSettingKeys();
 
 // Interprets what the settings reader found: an AllowDebug other than 0 or 1, a Threads that
 // is not a decimal number from 0 to 256, or a limit that is not a number, is an error.
-SitefindSettingsRead InterpretSettings(const toolkit::SettingsRead& read);
+toolkit::SettingsRead<SitefindSettings> InterpretSettings(const toolkit::SettingsRead<>& read);
 
 // Reads SITEFIND_SETTINGS, else sitefind.ini beside the executable (absent: every default).
-SitefindSettingsRead ReadSitefindSettings();
+toolkit::SettingsRead<SitefindSettings> ReadSitefindSettings();
 
 }  // namespace sitefind

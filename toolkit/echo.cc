@@ -31,7 +31,8 @@ bool IsNameCharacter(char16_t c) {
          c == u'_' || c == u'$';
 }
 
-// The site user name as a double-quoted script string holds it.
+// The site user name as a double-quoted script string holds it. Kept as is: a line feed is
+// written "\\r" (backslash, r) and a carriage return is left out.
 std::u16string QuoteUserName(std::u16string name) {
   name = ReplaceAll(name, u'\\', u"\\\\");
   name = ReplaceAll(name, u'"', u"\\\"");
@@ -49,7 +50,7 @@ bool IsAssignableScriptName(std::u16string_view name) {
   return !std::binary_search(std::begin(kUnassignableNames), std::end(kUnassignableNames), name);
 }
 
-void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder) {
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory) {
   ChunkedText script;
   for (const std::u16string& field : request.fields()) {
     const std::size_t equals = field.find(u'=');
@@ -67,7 +68,7 @@ void WriteRequestAsScript(const CgiRequest& request, std::u16string_view folder)
   }
   if (const auto login = platform::ProcessEnvironment().GetWide("REMOTE_USER")) {
     std::u16string name;
-    if (auto siteUser = IsValidUser(*login, folder)) {
+    if (auto siteUser = IsValidUser(*login, siteDirectory)) {
       name = std::move(*siteUser);
     } else {
       name = *login;

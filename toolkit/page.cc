@@ -24,6 +24,7 @@ void EndHtmlPage() {
   PrintUtf8(u"</html>\n");
 }
 
+// Kept as is: each line ends in "\n<br>", the break after the line end.
 void WriteUnknownMethodPage(std::u16string_view shownMethod) {
   BeginHtmlPage(u"Unknown REQUEST_METHOD");
   if (!shownMethod.empty()) {
@@ -36,7 +37,8 @@ void WriteUnknownMethodPage(std::u16string_view shownMethod) {
 }
 
 void WriteNotCertifiedPage() {
-  // A missing name shows as the C library's printf shows a null text. Some servers fill the
+  // Kept as is: a missing name shows as the C library's printf shows a null text, and no blank
+  // follows "Server name:". Some servers fill the
   // name from the request's Host header, so it is shown as text, never as markup.
   const std::u16string serverName = HtmlAttributeEscape(
       platform::ProcessEnvironment().GetWide("SERVER_NAME").value_or(u"(null)"));

@@ -13,7 +13,7 @@ bool IsBlank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-SettingsRead Failure(std::string_view what) { return {std::nullopt, std::string(what)}; }
+SettingsRead<> Failure(std::string_view what) { return {std::nullopt, std::string(what)}; }
 
 int DigitValue(char c, unsigned base) {
   int value = -1;
@@ -47,7 +47,7 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) const
   return found != values.end() ? found->second : std::string(fallback);
 }
 
-SettingsRead ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys) {
+SettingsRead<> ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys) {
   // A file saved by an editor that marks UTF-8 reads as if unmarked.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
@@ -69,8 +69,8 @@ SettingsRead ParseSettings(std::string_view text, std::span<const std::string_vi
   return {std::move(settings), {}};
 }
 
-SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileName,
-                          std::span<const std::string_view> knownKeys) {
+SettingsRead<> ReadSettings(std::string_view variable, std::u16string_view fileName,
+                            std::span<const std::string_view> knownKeys) {
   // A file named by the variable must be there. The variable is the process's own: in the
   // FastCGI mode no request chooses the settings file.
   if (const auto named = platform::StartEnvironment().GetWide(variable)) {
@@ -84,9 +84,7 @@ SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileNam
   if (!folder) return {Settings{}, {}};
   const platform::FileRead read = platform::ReadWholeFile(*folder + std::u16string(fileName));
   if (read.ok()) return ParseSettings(read.bytes, knownKeys);
-  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
-    return {Settings{}, {}};
-  }
+  if (read.status == platform::FileRead::Status::kNotFound) return {Settings{}, {}};
   return Failure(kSettingsFileError);
 }
 

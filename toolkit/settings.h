@@ -21,9 +21,13 @@ struct Settings {
   std::string Get(std::string_view key, std::string_view fallback) const;
 };
 
+// What reading settings gave: the settings file's lines (`Settings`) or a program's values made
+// from them. On a settings error `settings` is empty and `error` is what the error page names:
+// the key at fault, or the file that cannot be read ("settings file"); never a value.
+template <class Values = Settings>
 struct SettingsRead {
-  std::optional<Settings> settings;  // empty on a settings error
-  std::string error;                 // what the error page names: a key, or "settings file"
+  std::optional<Values> settings;
+  std::string error;
 };
 
 // A number setting: decimal or "0x" hexadecimal, unsigned 32-bit; nothing else (no sign, no
@@ -32,12 +36,12 @@ std::optional<std::uint32_t> ParseSettingNumber(std::string_view text);
 
 // Parses settings text; an unknown key names the key (the line's text before '=') as the error,
 // a line without '=' gives "settings file" (it may be a value, which is never shown).
-SettingsRead ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys);
+SettingsRead<> ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys);
 
 // Reads the settings: the file named by the environment variable `variable` when it is set (it
 // must exist), else `fileName` in the executable's folder (optional: absent means every default
 // applies).
-SettingsRead ReadSettings(std::string_view variable, std::u16string_view fileName,
-                          std::span<const std::string_view> knownKeys);
+SettingsRead<> ReadSettings(std::string_view variable, std::u16string_view fileName,
+                            std::span<const std::string_view> knownKeys);
 
 }  // namespace toolkit

@@ -9,19 +9,25 @@
 namespace toolkit {
 namespace {
 
-// How an allow-list or valid-users file read: its bytes, or why there are none.
-enum class GuardFile { kRead, kMissing, kUnreadable };
-
-GuardFile Classify(const platform::FileRead& read) {
-  if (read.ok()) return GuardFile::kRead;
-  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
-    return GuardFile::kMissing;
+// A guard file read at `path`: its bytes, or why there are none.
+template <class Char>
+GuardFileRead Classify(platform::FileRead read, std::basic_string<Char> path) {
+  GuardFileRead result;
+  if constexpr (std::is_same_v<Char, char16_t>) result.path = std::move(path);
+  result.error = read.error;
+  if (read.ok()) {
+    result.status = GuardFileRead::Status::kRead;
+    result.bytes = std::move(read.bytes);
+  } else if (read.status == platform::FileRead::Status::kNotFound) {
+    result.status = GuardFileRead::Status::kMissing;
+  } else {
+    result.status = GuardFileRead::Status::kUnreadable;
   }
-  return GuardFile::kUnreadable;
+  return result;
 }
 
-// The guard file `name` of the folder: the folder text, one separator (so a folder that ends
-// in one gets it doubled) and the name as the folder holds it.
+// The guard file `name` of the folder: the folder text, one separator and the name as the
+// folder holds it. Kept as is: a folder text that ends in a separator gets it doubled.
 template <class Char>
 std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
                                       std::basic_string_view<Char> name) {
@@ -32,6 +38,17 @@ std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
     prefix.push_back(platform::kFolderSeparatorNarrow);
   }
   return FixedNamePath(std::basic_string_view<Char>(prefix), name);
+}
+
+// Whether the upper-cased list holds the entry of the upper-cased server name.
+template <class Char>
+bool ListHoldsEntry(const std::basic_string<Char>& list, std::basic_string_view<Char> serverName) {
+  static constexpr Char kEntryStart[] = {Char('S'), Char('E'), Char('R'), Char('V'),
+                                         Char('E'), Char('R'), Char('='), Char(0)};
+  std::basic_string<Char> needle(kEntryStart);
+  needle.append(serverName);
+  needle.push_back(Char(';'));
+  return list.find(needle) != std::basic_string<Char>::npos;
 }
 
 // The allow-list check proper, once the list is decoded and upper-cased: SERVER_NAME is
@@ -49,13 +66,16 @@ bool ListAllowsServer(const std::basic_string<Char>& list) {
   environment.UpperCaseValue("SERVER_NAME");
   const auto serverName = read();
   if (!serverName) return false;
+  return ListHoldsEntry(list, std::basic_string_view<Char>(*serverName));
+}
 
-  static constexpr Char kEntryStart[] = {Char('S'), Char('E'), Char('R'), Char('V'),
-                                         Char('E'), Char('R'), Char('='), Char(0)};
-  std::basic_string<Char> needle(kEntryStart);
-  needle.append(*serverName);
-  needle.push_back(Char(';'));
-  return list.find(needle) != std::basic_string<Char>::npos;
+template <class Char>
+bool AdmitsIgnoringCase(std::basic_string_view<Char> list, std::basic_string_view<Char> name) {
+  std::basic_string<Char> upperList(list);
+  std::basic_string<Char> upperName(name);
+  UpperCase(upperList);
+  UpperCase(upperName);
+  return ListHoldsEntry(upperList, std::basic_string_view<Char>(upperName));
 }
 
 }  // namespace
@@ -78,8 +98,8 @@ std::u16string SiteDirectory(const CgiRequest& request) {
   return WorkingFolder() + base;
 }
 
-bool IsDebugEnabled(std::u16string_view folder) {
-  return platform::Exists(FixedNamePath(folder, u"debug"));
+bool IsDebugEnabled(std::u16string_view siteDirectory) {
+  return platform::Exists(FixedNamePath(siteDirectory, u"debug"));
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {
@@ -98,20 +118,28 @@ std::u16string DecodeGuardFile(std::string_view bytes) {
 
 namespace {
 
-// The allow-list of the folder, read by `decode` into the text it is searched in.
-template <class Char, class Decode>
-bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
+// The allow-list of the site folder as it reads.
+template <class Char>
+GuardFileRead ReadAllowListOf(std::basic_string_view<Char> siteDirectory) {
   static constexpr Char kListName[] = {Char('B'), Char('R'), Char('E'), Char('N'), Char('N'),
                                        Char('I'), Char('C'), Char('O'), Char('R'), Char('.'),
                                        Char('S'), Char('E'), Char('C'), Char(0)};
-  const platform::FileRead read =
-      platform::ReadWholeFile(GuardFilePath(folder, std::basic_string_view<Char>(kListName)));
-  switch (Classify(read)) {
-    case GuardFile::kMissing:
+  std::basic_string<Char> path =
+      GuardFilePath(siteDirectory, std::basic_string_view<Char>(kListName));
+  platform::FileRead read = platform::ReadWholeFile(std::basic_string_view<Char>(path));
+  return Classify(std::move(read), std::move(path));
+}
+
+// The allow-list of the site folder, read by `decode` into the text it is searched in.
+template <class Char, class Decode>
+bool CertifiedByAllowList(std::basic_string_view<Char> siteDirectory, Decode decode) {
+  const GuardFileRead read = ReadAllowListOf(siteDirectory);
+  switch (read.status) {
+    case GuardFileRead::Status::kMissing:
       return true;
-    case GuardFile::kUnreadable:
+    case GuardFileRead::Status::kUnreadable:
       return false;
-    case GuardFile::kRead:
+    case GuardFileRead::Status::kRead:
       break;
   }
   std::basic_string<Char> list = decode(read.bytes);
@@ -121,35 +149,72 @@ bool CertifiedByAllowList(std::basic_string_view<Char> folder, Decode decode) {
 
 }  // namespace
 
-bool IsServerCertified(std::u16string_view folder) {
-  return CertifiedByAllowList(folder,
+bool IsServerCertified(std::u16string_view siteDirectory) {
+  return CertifiedByAllowList(siteDirectory,
                               [](std::string_view bytes) { return DecodeGuardFile(bytes); });
 }
 
-bool IsServerCertified(std::string_view folder) {
-  // The text ends at the end of the file or at its first zero byte.
-  return CertifiedByAllowList(folder, [](std::string_view bytes) {
-    return std::string(bytes.substr(0, bytes.find('\0')));
-  });
+bool IsServerCertified(std::string_view siteDirectory) {
+  return CertifiedByAllowList(siteDirectory, NarrowAllowListText);
 }
 
-std::optional<std::u16string> IsValidUser(std::u16string_view login, std::u16string_view folder) {
+GuardFileRead ReadAllowList(std::u16string_view siteDirectory) {
+  return ReadAllowListOf(siteDirectory);
+}
+
+std::string NarrowAllowListText(std::string_view bytes) {
+  // The text ends at the end of the file or at its first zero byte.
+  return std::string(bytes.substr(0, bytes.find('\0')));
+}
+
+bool AllowListAdmits(std::u16string_view list, std::u16string_view serverName) {
+  return AdmitsIgnoringCase(list, serverName);
+}
+
+bool AllowListAdmits(std::string_view list, std::string_view serverName) {
+  return AdmitsIgnoringCase(list, serverName);
+}
+
+namespace {
+
+constexpr std::u16string_view kValidUsersName = u"validusers.txt";
+
+// The valid-users list of the site folder; an open failure of any kind is told apart from other
+// failures (IsValidUser tries the working directory's list after any open failure).
+platform::FileRead ReadValidUsersAt(std::u16string_view siteDirectory, std::u16string& path) {
+  path = GuardFilePath(siteDirectory, kValidUsersName);
+  return platform::ReadWholeFileSharedWithWriters(path);
+}
+
+}  // namespace
+
+GuardFileRead ReadValidUsersList(std::u16string_view siteDirectory) {
+  std::u16string path;
+  platform::FileRead read = ReadValidUsersAt(siteDirectory, path);
+  return Classify(std::move(read), std::move(path));
+}
+
+std::optional<std::u16string> IsValidUser(std::u16string_view login,
+                                          std::u16string_view siteDirectory) {
+  std::u16string path;
+  platform::FileRead read = ReadValidUsersAt(siteDirectory, path);
+  if (read.notOpened()) read = ReadValidUsersAt(WorkingDirectoryText(), path);
+  if (read.notOpened()) {
+    std::u16string key(login);
+    UpperCase(key);
+    return key;
+  }
+  if (!read.ok()) return std::nullopt;
+  return FindSiteUserName(DecodeGuardFile(read.bytes), login);
+}
+
+std::optional<std::u16string> FindSiteUserName(std::u16string_view list,
+                                               std::u16string_view login) {
   std::u16string key(login);
   UpperCase(key);
-
-  constexpr std::u16string_view kListName = u"validusers.txt";
-  platform::FileRead read =
-      platform::ReadWholeFileSharedWithWriters(GuardFilePath(folder, kListName));
-  if (read.status == platform::FileRead::Status::kOpenFailed) {
-    read = platform::ReadWholeFileSharedWithWriters(
-        GuardFilePath(std::u16string_view(WorkingDirectoryText()), kListName));
-  }
-  if (read.status == platform::FileRead::Status::kOpenFailed) return key;
-  if (!read.ok()) return std::nullopt;
-
   // Positions in the upper-cased text T are positions in the unchanged copy O, since the full
   // upper-casing keeps the length in code units.
-  std::u16string original = DecodeGuardFile(read.bytes) + u"\r\n";
+  std::u16string original = std::u16string(list) + u"\r\n";
   const std::u16string upper = platform::UpperCaseFull(original);
   const std::u16string needle = key + u'\t';
 

@@ -93,6 +93,12 @@ bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view p
   return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
 }
 
+std::size_t LastPartStart(std::u16string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != u'/' && path[start - 1] != u'\\') --start;
+  return start;
+}
+
 std::u16string WithNativeSeparators(std::u16string_view path) {
   return BackslashesToSeparators(path, platform::kFolderSeparator);
 }

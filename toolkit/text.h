@@ -31,6 +31,9 @@ bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view p
 bool EndsInSeparator(std::u16string_view text);
 bool EndsInSeparator(std::string_view text);
 
+// Where the last part of a path begins: after its last '/' or '\' (0 when it has none).
+std::size_t LastPartStart(std::u16string_view path);
+
 // A relative path that a request or a site file supplies ("base=", "filename=", a directive's
 // list name, an htmlpath text), as the file services take it: each backslash becomes the
 // platform's folder separator. (POSIX names may hold backslashes, so this applies only to such

@@ -19,10 +19,10 @@
 namespace platform {
 namespace {
 
+using internal::HoldsZero;
 using posix::FileDescriptor;
 using posix::LastError;
 using posix::NativePath;
-using internal::HoldsZero;
 
 FileRead ReadNative(const std::string& path, std::string buffer) {
   FileRead result;
@@ -38,11 +38,13 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) {
     result.error = LastError();
+    if (IsNotFound(result.error)) result.status = FileRead::Status::kNotFound;
     return result;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
     result.status = FileRead::Status::kSizeUnknown;
+    result.error = LastError();
     return result;
   }
   if (S_ISDIR(info.st_mode)) {  // a folder is a file that cannot be opened
@@ -57,8 +59,8 @@ FileRead ReadNative(const std::string& path, std::string buffer) {
   try {
     if (info.st_size < 0 || size > result.bytes.max_size()) throw std::bad_alloc();
     result.bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
-    result.status = FileRead::Status::kSizeUnknown;
+  } catch (const std::bad_alloc&) {
+    result.status = FileRead::Status::kTooLarge;
     return result;
   }
   std::string& bytes = result.bytes;
@@ -164,6 +166,12 @@ std::optional<std::string> ResolvePath(std::string_view path) {
                                                        &std::free);
   if (!resolved) return std::nullopt;
   return std::string(resolved.get());
+}
+
+std::optional<std::u16string> ResolvePath(std::u16string_view path) {
+  const std::optional<std::string> resolved = ResolvePath(std::string_view(NativePath(path)));
+  if (!resolved) return std::nullopt;
+  return Utf8ToUtf16(*resolved);
 }
 
 ErrorCode CreateFolder(std::u16string_view folder) { return CreateNative(NativePath(folder)); }

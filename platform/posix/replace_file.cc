@@ -56,7 +56,12 @@ ErrorCode ReplaceFileContent(std::u16string_view path, std::string_view content)
   }
   if (!fd.valid()) return LastError();
 
-  bool done = !exists || ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
+  // The owner and group first (a change of owner may clear set-id bits), so that the readers
+  // the file had (a web server's group, say) can read the new one; when they cannot be kept
+  // the file is left as it was.
+  bool done = !exists || ((existing.st_uid == ::geteuid() && existing.st_gid == ::getegid()) ||
+                          ::fchown(fd.get(), existing.st_uid, existing.st_gid) == 0);
+  done = done && (!exists || ::fchmod(fd.get(), existing.st_mode & 07777) == 0);
   done = done && posix::WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
   ErrorCode error = done ? 0 : LastError();
   if (fd.Close() != 0 && done) {
@@ -91,7 +96,10 @@ LockTaken AcquireFileLock(std::u16string_view lockPath) {
   LockTaken taken;
   const std::string native = NativePath(lockPath);
   auto state = std::make_unique<FileLock::State>();
-  state->fd = FileDescriptor(::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  // A link in the lock file's place is never followed: it could make the lock create or
+  // truncate a file elsewhere.
+  state->fd = FileDescriptor(
+      ::open(native.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!state->fd.valid()) {
     taken.error = LastError();
     return taken;

@@ -27,6 +27,8 @@ class EchoOff {
   ~EchoOff() {
     if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   }
+  // True when standard input is a terminal whose echo this object turned off.
+  bool active() const { return active_; }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
 
@@ -49,6 +51,14 @@ void WriteErrorText(std::u16string_view text) { posix::WriteAll(STDERR_FILENO, U
 std::optional<std::u16string> ReadHiddenLine(std::u16string_view prompt) {
   WriteErrorText(prompt);
   const EchoOff echoOff;
+  // A terminal shows the typed line end; piped input shows none, so one is written instead and
+  // the next prompt or message starts on its own line.
+  struct LineEnd {
+    bool shown;
+    ~LineEnd() {
+      if (!shown) WriteErrorText(u"\n");
+    }
+  } lineEnd{echoOff.active()};
   std::string line;
   for (;;) {
     char c = 0;

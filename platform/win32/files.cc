@@ -10,13 +10,13 @@
 namespace platform {
 namespace {
 
+using internal::HoldsZero;
 using win32::EncodeCodePage;
 using win32::FileHandle;
 using win32::FindHandle;
 using win32::FromNative;
 using win32::LastError;
 using win32::NativePath;
-using internal::HoldsZero;
 
 // `share` says what others may do while the file is read; a folder fails with access denied.
 FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = FILE_SHARE_READ) {
@@ -29,10 +29,16 @@ FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = 
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
     result.error = LastError();
+    if (IsNotFound(result.error)) result.status = FileRead::Status::kNotFound;
     return result;
   }
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
+  if (!::GetFileSizeEx(file.get(), &size)) {
+    result.status = FileRead::Status::kSizeUnknown;
+    result.error = LastError();
+    return result;
+  }
+  if (size.QuadPart < 0) {
     result.status = FileRead::Status::kSizeUnknown;
     return result;
   }
@@ -40,8 +46,8 @@ FileRead ReadNative(const std::wstring& path, std::string buffer, DWORD share = 
   try {
     if (bytes > buffer.max_size()) throw std::bad_alloc();
     buffer.resize(static_cast<std::size_t>(bytes));
-  } catch (const std::bad_alloc&) {  // too large to hold: as a file of unknown size
-    result.status = FileRead::Status::kSizeUnknown;
+  } catch (const std::bad_alloc&) {
+    result.status = FileRead::Status::kTooLarge;
     return result;
   }
   std::size_t done = 0;
@@ -84,8 +90,7 @@ bool ListNative(std::wstring folder, Add add) {
 }
 
 // The folder opened for its attributes only (also a link's target), for identifying it.
-FileHandle OpenForAttributes(std::string_view path) {
-  std::wstring native = NativePath(path);
+FileHandle OpenForAttributes(std::wstring native) {
   if (HoldsZero(native)) return FileHandle();
   if (native.empty()) native = L".";
   return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
@@ -106,6 +111,23 @@ std::wstring WithoutLongPathPrefix(std::wstring path) {
   if (path.starts_with(kUnc)) return L"\\\\" + path.substr(kUnc.size());
   if (path.starts_with(kLong)) return path.substr(kLong.size());
   return path;
+}
+
+// The path of the opened entry with every link resolved, without the long-path prefix.
+std::optional<std::wstring> FinalPath(const FileHandle& handle) {
+  if (!handle.valid()) return std::nullopt;
+  std::wstring resolved(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        handle.get(), resolved.data(), static_cast<DWORD>(resolved.size()), VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    if (length < resolved.size()) {
+      resolved.resize(length);
+      break;
+    }
+    resolved.resize(length);  // too small: `length` is the size needed, terminator included
+  }
+  return WithoutLongPathPrefix(std::move(resolved));
 }
 
 }  // namespace
@@ -142,7 +164,7 @@ std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder
 }
 
 std::optional<FolderId> IdentifyFolder(std::string_view folder) {
-  const FileHandle handle = OpenForAttributes(folder);
+  const FileHandle handle = OpenForAttributes(NativePath(folder));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
@@ -153,20 +175,15 @@ std::optional<FolderId> IdentifyFolder(std::string_view folder) {
 }
 
 std::optional<std::string> ResolvePath(std::string_view path) {
-  const FileHandle handle = OpenForAttributes(path);
-  if (!handle.valid()) return std::nullopt;
-  std::wstring resolved(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetFinalPathNameByHandleW(
-        handle.get(), resolved.data(), static_cast<DWORD>(resolved.size()), VOLUME_NAME_DOS);
-    if (length == 0) return std::nullopt;
-    if (length < resolved.size()) {
-      resolved.resize(length);
-      break;
-    }
-    resolved.resize(length);  // too small: `length` is the size needed, terminator included
-  }
-  return EncodeCodePage(CP_ACP, WithoutLongPathPrefix(std::move(resolved)));
+  std::optional<std::wstring> resolved = FinalPath(OpenForAttributes(NativePath(path)));
+  if (!resolved) return std::nullopt;
+  return EncodeCodePage(CP_ACP, *resolved);
+}
+
+std::optional<std::u16string> ResolvePath(std::u16string_view path) {
+  std::optional<std::wstring> resolved = FinalPath(OpenForAttributes(NativePath(path)));
+  if (!resolved) return std::nullopt;
+  return FromNative(*resolved);
 }
 
 ErrorCode CreateFolder(std::u16string_view folder) { return CreateNative(NativePath(folder)); }

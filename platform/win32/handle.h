@@ -47,6 +47,14 @@ struct FileHandleTraits {
 };
 using FileHandle = UniqueHandle<FileHandleTraits>;
 
+// Objects whose creation gives a null handle on failure (events, for example).
+struct KernelHandleTraits {
+  using Value = HANDLE;
+  static Value Invalid() { return nullptr; }
+  static bool Close(Value value) { return ::CloseHandle(value) != 0; }
+};
+using KernelHandle = UniqueHandle<KernelHandleTraits>;
+
 // Folder searches, opened with FindFirstFileW.
 struct FindHandleTraits {
   using Value = HANDLE;

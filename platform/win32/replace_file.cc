@@ -74,9 +74,18 @@ LockTaken AcquireFileLock(std::u16string_view lockPath) {
   auto state = std::make_unique<FileLock::State>();
   state->file = FileHandle(::CreateFileW(NativePath(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
   if (!state->file.valid()) {
     taken.error = LastError();
+    return taken;
+  }
+  // A link in the lock file's place is opened as itself, never followed, and refused.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(state->file.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    taken.error = ERROR_CANT_ACCESS_FILE;
     return taken;
   }
   OVERLAPPED whole{};

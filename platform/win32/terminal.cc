@@ -69,6 +69,7 @@ std::optional<std::u16string> ReadHiddenLine(std::u16string_view prompt) {
     line = win32::ToNative(Utf8ToUtf16(bytes));
     volatile char* p = bytes.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+    WriteErrorText(u"\n");  // no typed line end is shown: the next line starts on its own
   }
   if (!line.empty() && line.back() == L'\r') line.pop_back();
   std::optional<std::u16string> text;

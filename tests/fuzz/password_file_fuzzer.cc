@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   (void)formpost::StoredTextsOf(file, userId);
   fuzzing::PutFile("Passwrd", file);
-  (void)ThePasswords().VerifyUser(userId, password, fuzzing::FuzzFolderText());
+  (void)ThePasswords().VerifyUser(userId, password, fuzzing::FuzzFolderText(),
+                                  formpost::MissingPasswordFile::kAccepts);
   return 0;
 }

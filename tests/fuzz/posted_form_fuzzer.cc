@@ -69,18 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& segment : toolkit::SplitFields(raw)) {
     fields.push_back(platform::Utf8ToUtf16(toolkit::PercentDecode(segment)));
   }
-  formpost::PostContext context;
-  context.siteDirectory = fuzzing::FuzzFolderText();
-  context.remoteUser = remoteUser;
-  context.remoteHost = u"client.example";
+  formpost::AcceptedPost post;
+  post.webUser = remoteUser;
+  post.remoteHost = u"client.example";
+  std::u16string password;
   for (const std::u16string& field : fields) {
-    if (context.userId.empty() && field.starts_with(u"BNUSERID=")) context.userId = field.substr(9);
-    if (context.password.empty() && field.starts_with(u"BNPASSWORD=")) {
-      context.password = field.substr(11);
-    }
+    if (post.userId.empty() && field.starts_with(u"BNUSERID=")) post.userId = field.substr(9);
+    if (password.empty() && field.starts_with(u"BNPASSWORD=")) password = field.substr(11);
   }
+  post.passwordForm = {formpost::PasswordFormKind::kNewE2,
+                       ThePasswords().convertnewpassword(password)};
 
-  const std::string content = formpost::PostedFormContent(fields, context, ThePasswords());
+  formpost::FillerGenerator filler;
+  const std::string content = formpost::PostedFormContent(fields, post, ThePasswords(), filler);
   if (content.size() % 2 != 0 || content.substr(0, 2) != "\xFF\xFE") std::abort();
   const std::u16string text = FromUtf16Le(content);
   if (CountTag(text, u"<HTML_INPUT>") != fields.size() + 1) std::abort();
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (writeFile) {
     const platform::NewFile file =
-        formpost::WritePostedForm(fields, fuzzing::FuzzFolderText(), context, ThePasswords());
+        formpost::WritePostedForm(fields, fuzzing::FuzzFolderText(), post, ThePasswords(), filler);
     if (file.status != platform::NewFile::Status::kWritten) std::abort();
     // A password field holds a new e2 text each time, so only its size is fixed.
     if (ReadBack(file.path).size() != content.size()) std::abort();

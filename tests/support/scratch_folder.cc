@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include "platform/platform.h"
+#include "platform/unicode.h"
+
 namespace cgitest {
 
 ScratchFolder::ScratchFolder() {
@@ -21,6 +24,25 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::u16string ScratchFolder::FolderText() const {
+  return platform::Utf8ToUtf16(NarrowFolderText());
+}
+
+std::string ScratchFolder::NarrowFolderText() const {
+  return path_.string() + platform::kFolderSeparatorNarrow;
+}
+
+void ScratchFolder::MakeFolder(const std::filesystem::path& relative) const {
+  std::filesystem::create_directories(path_ / relative);
+}
+
+bool ScratchFolder::MakeFolderLink(const std::filesystem::path& relative,
+                                   const std::filesystem::path& target) const {
+  std::error_code error;
+  std::filesystem::create_directory_symlink(target, path_ / relative, error);
+  return !error;
 }
 
 void ScratchFolder::Write(const std::filesystem::path& relative, std::string_view bytes) const {

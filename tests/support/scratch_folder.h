@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace cgitest {
@@ -16,8 +17,18 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The folder as a folder text ending in a separator, wide and 8-bit.
+  std::u16string FolderText() const;
+  std::string NarrowFolderText() const;
+
   // Writes the bytes to the file `relative` below the folder, creating folders on the way.
   void Write(const std::filesystem::path& relative, std::string_view bytes) const;
+  // Makes the folder `relative` below the folder, and the folders on the way.
+  void MakeFolder(const std::filesystem::path& relative) const;
+  // Makes `relative` a link to the folder `target`; false when the file system or the account
+  // cannot make links.
+  bool MakeFolderLink(const std::filesystem::path& relative,
+                      const std::filesystem::path& target) const;
 
  private:
   std::filesystem::path path_;

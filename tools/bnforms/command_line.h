@@ -9,8 +9,9 @@ namespace bnforms {
 
 struct Command {
   bool help = false;
+  bool version = false;
   bool json = false;                   // --json: JSON lines instead of readable text
-  std::u16string folder;               // the update folder
+  std::u16string folder;               // the update folder, a site folder, or a posted-form file
   std::optional<std::u16string> name;  // one file of it; all of them when absent
 };
 
@@ -19,7 +20,8 @@ struct ParsedCommand {
   std::u16string error;
 };
 
-// [--json] FOLDER [NAME], or --help. NAME is a file name of the folder, without separators.
+// [--json] FOLDER [NAME], [--json] FILE, or -h / --help / --version. NAME is a file name of the
+// folder, without separators.
 ParsedCommand ParseCommandLine(const std::vector<std::u16string>& arguments);
 
 extern const char16_t kUsageText[];

@@ -5,6 +5,7 @@
 
 #include "platform/file_time.h"
 #include "platform/platform.h"
+#include "toolkit/fixed_names.h"
 #include "toolkit/text.h"
 
 namespace bnforms {
@@ -37,6 +38,22 @@ std::optional<std::vector<FormFile>> ListPostedForms(std::u16string_view folder)
     return std::tie(a.modified, a.name) < std::tie(b.modified, b.name);
   });
   return files;
+}
+
+FolderChoice ChooseUpdateFolder(std::u16string_view folder) {
+  constexpr std::u16string_view kUpdateFolderName = u"BN_HTML_UPDATE";
+  FolderChoice choice{std::u16string(folder), ListPostedForms(folder), false};
+  std::u16string_view name = folder;
+  while (!name.empty() && platform::IsSeparator(name.back())) name.remove_suffix(1);
+  choice.isUpdateFolder =
+      toolkit::EqualIgnoringAsciiCase(name.substr(toolkit::LastPartStart(name)), kUpdateFolderName);
+  if (!choice.files || !choice.files->empty() || choice.isUpdateFolder) return choice;
+
+  const std::u16string inside = toolkit::FixedNamePath(FolderPrefix(folder), kUpdateFolderName);
+  if (std::optional<std::vector<FormFile>> files = ListPostedForms(inside)) {
+    return {inside, std::move(files), true};
+  }
+  return choice;
 }
 
 }  // namespace bnforms

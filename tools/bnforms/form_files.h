@@ -25,4 +25,14 @@ std::u16string FolderPrefix(std::u16string_view folder);
 // by modification time, then by name. Empty optional when the folder cannot be listed.
 std::optional<std::vector<FormFile>> ListPostedForms(std::u16string_view folder);
 
+// The folder whose posted forms are shown for a FOLDER argument: the folder itself, or, when it
+// holds no posted-form file but an update folder ("BN_HTML_UPDATE" in any letter case: a site
+// folder), that one.
+struct FolderChoice {
+  std::u16string folder;
+  std::optional<std::vector<FormFile>> files;  // empty optional when it cannot be listed
+  bool isUpdateFolder = false;                 // named BN_HTML_UPDATE, or found inside FOLDER
+};
+FolderChoice ChooseUpdateFolder(std::u16string_view folder);
+
 }  // namespace bnforms

@@ -9,7 +9,9 @@
 #include "tools/bnforms/form_files.h"
 #include "tools/bnforms/form_output.h"
 #include "tools/bnforms/posted_form_reader.h"
-#include "tools/common/refuse_web_server.h"
+#include "tools/common/tool_main.h"
+#include "tools/common/version.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -23,15 +25,12 @@ void Complain(std::u16string_view text) {
   platform::WriteErrorText(u"bnforms: " + std::u16string(text) + u"\n");
 }
 
-// The fields of one file of the folder; a complaint when it cannot be read or is no
-// posted-form file.
-std::optional<std::vector<bnforms::PostedField>> ReadForm(const std::u16string& folder,
-                                                          const std::u16string& name) {
-  const std::u16string path = bnforms::FolderPrefix(folder) + name;
+// The fields of one posted-form file; a complaint when it cannot be read or is no posted-form
+// file.
+std::optional<std::vector<bnforms::PostedField>> ReadFormAt(const std::u16string& path) {
   const platform::FileRead read = platform::ReadWholeFile(path);
   if (!read.ok()) {
-    Complain(u"cannot read " + path + u" (error " + platform::Widen(std::to_string(read.error)) +
-             u")");
+    Complain(u"cannot read " + path + u" (" + platform::ErrorMessage(read.error) + u")");
     return std::nullopt;
   }
   std::optional<std::vector<bnforms::PostedField>> fields = bnforms::ReadPostedForm(read.bytes);
@@ -39,25 +38,37 @@ std::optional<std::vector<bnforms::PostedField>> ReadForm(const std::u16string& 
   return fields;
 }
 
-int ShowOne(const bnforms::Command& command) {
-  const auto fields = ReadForm(command.folder, *command.name);
+std::optional<std::vector<bnforms::PostedField>> ReadForm(const std::u16string& folder,
+                                                          const std::u16string& name) {
+  return ReadFormAt(bnforms::FolderPrefix(folder) + name);
+}
+
+// One file, by its path; its name (the part after the last separator) labels a JSON line.
+int ShowFile(const std::u16string& path, bool json) {
+  const auto fields = ReadFormAt(path);
   if (!fields) return kFolderOrFileProblem;
-  Write(command.json ? bnforms::JsonLine(*command.name, *fields)
-                     : bnforms::ReadableFields(*fields));
+  Write(json ? bnforms::JsonLine(std::u16string_view(path).substr(toolkit::LastPartStart(path)),
+                                 *fields)
+             : bnforms::ReadableFields(*fields));
   return kDone;
 }
 
 int ShowFolder(const bnforms::Command& command) {
-  const auto files = bnforms::ListPostedForms(command.folder);
-  if (!files) {
+  const bnforms::FolderChoice choice = bnforms::ChooseUpdateFolder(command.folder);
+  if (!choice.files) {
     Complain(u"cannot list the folder " + command.folder);
     return kFolderOrFileProblem;
   }
+  if (choice.files->empty() && !choice.isUpdateFolder) {
+    Complain(command.folder +
+             u" holds no posted-form file and no BN_HTML_UPDATE: name a site's update folder");
+    return kFolderOrFileProblem;
+  }
   int status = kDone;
-  for (const bnforms::FormFile& file : *files) {
+  for (const bnforms::FormFile& file : *choice.files) {
     if (!command.json) {
       Write(bnforms::ListingLine(file));
-    } else if (const auto fields = ReadForm(command.folder, file.name)) {
+    } else if (const auto fields = ReadForm(choice.folder, file.name)) {
       Write(bnforms::JsonLine(file.name, *fields));
     } else {
       status = kFolderOrFileProblem;  // the others are still shown
@@ -74,22 +85,20 @@ int Run() {
     return kUsage;
   }
   const bnforms::Command& command = *parsed.command;
-  if (command.help) {
-    Write(platform::Utf16ToUtf8(bnforms::kHelpText));
+  if (command.help || command.version) {
+    Write(platform::Utf16ToUtf8(command.help ? std::u16string(bnforms::kHelpText)
+                                             : tools::VersionLine(u"bnforms")));
     return kDone;
   }
-  return command.name ? ShowOne(command) : ShowFolder(command);
+  if (command.name) return ShowFile(bnforms::FolderPrefix(command.folder) + *command.name,
+                                    command.json);
+  // A path that is no folder names a posted-form file.
+  if (!platform::ListFolder(command.folder)) return ShowFile(command.folder, command.json);
+  return ShowFolder(command);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  try {
-    if (const auto refused = tools::RefuseWebServerStart(u"bnforms")) return *refused;
-    return Run();
-  } catch (...) {
-    Complain(u"out of memory");
-    return kFolderOrFileProblem;
-  }
+  return tools::RunTool(argc, argv, u"bnforms", Run, kFolderOrFileProblem);
 }

@@ -12,6 +12,7 @@
 #include "tools/bnpasswd/password_input.h"
 #include "tools/bnpasswd/password_lines.h"
 #include "tools/bnpasswd/stored_form.h"
+#include "tools/bnpasswd/write_target.h"
 
 namespace bnpasswd {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kLongestValue = 255;
 
 std::u16string ErrorText(platform::ErrorCode code) {
-  return u" (error " + platform::Widen(std::to_string(code)) + u")";
+  return u" (" + platform::ErrorMessage(code) + u")";
 }
 
 Outcome CheckUserId(std::u16string_view userId) {
@@ -48,7 +49,7 @@ struct Loaded {
 
 Loaded Load(const std::u16string& path, bool create, bool force) {
   const platform::FileRead read = platform::ReadWholeFile(path);
-  if (read.status == platform::FileRead::Status::kOpenFailed && platform::IsNotFound(read.error)) {
+  if (read.status == platform::FileRead::Status::kNotFound) {
     if (create) return {PasswordLines{}, {}};
     return {std::nullopt, {Exit::kFileProblem, path + u" does not exist (-c creates it)"}};
   }
@@ -65,6 +66,7 @@ Loaded Load(const std::u16string& path, bool create, bool force) {
 
 // Changes the file under its lock: loads it, lets `change` alter the lines (it returns what to
 // report, or an empty optional to leave the file as it is) and writes it back atomically.
+// `path` is the write target: the file itself, or the file its link leads to.
 template <class Change>
 Outcome ChangeFile(const std::u16string& path, bool create, bool force, Change change) {
   platform::LockTaken taken = platform::AcquireFileLock(path + u".lock");
@@ -87,9 +89,10 @@ void WriteOutputText(std::u16string_view text) {
 
 Outcome SetPassword(Command& command, const formpost::Passwords& passwords) {
   if (Outcome id = CheckUserId(command.userId); id.exit != Exit::kDone) return id;
-  const FilePlace place = PlacePasswordFile(command.file);
+  const WriteTarget target = ChooseWriteTarget(PlacePasswordFile(command.file));
+  if (!target.path) return {Exit::kFileProblem, target.refusal};
   // The file is looked at before the password is asked for, and again under the lock.
-  if (Loaded first = Load(place.path, command.create, command.force); !first.file)
+  if (Loaded first = Load(*target.path, command.create, command.force); !first.file)
     return first.outcome;
 
   PasswordRead typed = ReadNewPassword(command);
@@ -100,7 +103,7 @@ Outcome SetPassword(Command& command, const formpost::Passwords& passwords) {
   formpost::Wipe(*typed.password);
   if (valid.exit != Exit::kDone) return valid;
 
-  return ChangeFile(place.path, command.create, command.force,
+  return ChangeFile(*target.path, command.create, command.force,
                     [&](PasswordLines& file) -> std::optional<Outcome> {
                       const bool existed = SetUser(file, command.userId, stored);
                       return Outcome{Exit::kDone, (existed ? u"Updating password for user "
@@ -111,10 +114,11 @@ Outcome SetPassword(Command& command, const formpost::Passwords& passwords) {
 
 Outcome DeleteUser(const Command& command) {
   if (Outcome id = CheckUserId(command.userId); id.exit != Exit::kDone) return id;
-  const FilePlace place = PlacePasswordFile(command.file);
+  const WriteTarget target = ChooseWriteTarget(PlacePasswordFile(command.file));
+  if (!target.path) return {Exit::kFileProblem, target.refusal};
   std::optional<Outcome> missing;
   Outcome done =
-      ChangeFile(place.path, false, false, [&](PasswordLines& file) -> std::optional<Outcome> {
+      ChangeFile(*target.path, false, false, [&](PasswordLines& file) -> std::optional<Outcome> {
         if (RemoveUser(file, command.userId))
           return Outcome{Exit::kDone, u"Deleting user " + command.userId};
         missing = Outcome{Exit::kDone, u"User " + command.userId + u" not found"};
@@ -137,9 +141,10 @@ Outcome VerifyPassword(Command& command, const formpost::Passwords& passwords) {
   Outcome result = CheckPassword(*typed.password);
   if (result.exit == Exit::kDone) {
     // As formpost's check mode: a password file that has gone counts as a refusal.
-    formpost::SetMissingPasswordFileRefuses(true);
-    const bool accepted =
-        passwords.VerifyUser(command.userId, *typed.password, place.folder).has_value();
+    const bool accepted = passwords
+                              .VerifyUser(command.userId, *typed.password, place.folder,
+                                          formpost::MissingPasswordFile::kRefuses)
+                              .has_value();
     WriteOutputText(accepted ? u"OK\n" : u"NOT OK\n");
     if (!accepted) result.exit = Exit::kVerificationFailed;
   }

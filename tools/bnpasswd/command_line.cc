@@ -8,7 +8,8 @@ namespace {
 
 struct Flags {
   bool create = false, force = false, fromInput = false, fromArgument = false;
-  bool remove = false, verify = false, list = false, help = false, formGiven = false;
+  bool remove = false, verify = false, list = false, help = false, version = false;
+  bool formGiven = false;
   StoredForm form = StoredForm::kE2;
   std::vector<std::u16string> positional;
 };
@@ -31,6 +32,8 @@ std::u16string ReadFlags(const std::vector<std::u16string>& arguments, Flags& fl
       optionsDone = true;
     } else if (argument == u"--help") {
       flags.help = true;
+    } else if (argument == u"--version") {
+      flags.version = true;
     } else if (argument == u"--force") {
       flags.force = true;
     } else if (argument.starts_with(u"--")) {
@@ -55,6 +58,9 @@ std::u16string ReadFlags(const std::vector<std::u16string>& arguments, Flags& fl
             break;
           case u'l':
             flags.list = true;
+            break;
+          case u'h':
+            flags.help = true;
             break;
           case u'f': {
             const std::optional<StoredForm> form =
@@ -93,8 +99,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::u16string>& arguments) {
   Flags flags;
   if (std::u16string error = ReadFlags(arguments, flags); !error.empty()) return {{}, error};
   Command command;
-  if (flags.help) {
-    command.action = Action::kHelp;
+  if (flags.help || flags.version) {
+    command.action = flags.help ? Action::kHelp : Action::kVersion;
     return {command, {}};
   }
   if (std::u16string error = CheckCombination(flags); !error.empty()) return {{}, error};

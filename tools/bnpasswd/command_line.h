@@ -7,7 +7,7 @@
 
 namespace bnpasswd {
 
-enum class Action { kSet, kDelete, kVerify, kList, kHelp };
+enum class Action { kSet, kDelete, kVerify, kList, kHelp, kVersion };
 enum class PasswordSource { kPrompt, kStandardInput, kArgument };
 // The stored text written for a password: the salted hash, the plain hash or an e2 text.
 enum class StoredForm { kSalted, kPlain, kE2 };

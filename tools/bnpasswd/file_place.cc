@@ -25,8 +25,7 @@ FilePlace PlacePasswordFile(std::u16string_view file) {
     if (!toolkit::EndsInSeparator(prefix)) prefix.push_back(platform::kFolderSeparator);
     return {toolkit::FixedNamePath(prefix, kPasswordFileName), std::u16string(file), true};
   }
-  std::size_t nameStart = file.size();
-  while (nameStart > 0 && !platform::IsSeparator(file[nameStart - 1])) --nameStart;
+  const std::size_t nameStart = toolkit::LastPartStart(file);
   const std::u16string_view name = file.substr(nameStart);
   const std::u16string folder =
       nameStart == 0 ? toolkit::WorkingDirectoryText() : std::u16string(file.substr(0, nameStart));

@@ -8,7 +8,7 @@ const char16_t kUsageText[] =
     u"       bnpasswd -D FILE USERID\n"
     u"       bnpasswd -v [-i | -b] FILE USERID [PASSWORD]\n"
     u"       bnpasswd -l FILE\n"
-    u"       bnpasswd --help\n";
+    u"       bnpasswd -h | --help | --version\n";
 
 const char16_t kHelpText[] =
     u"bnpasswd - manage the site's password file (Passwrd) that formpost reads\n"
@@ -32,10 +32,14 @@ const char16_t kHelpText[] =
     u"  -v          verify the password as formpost's check mode does; FILE must be the file\n"
     u"              formpost reads in its folder. Prints OK or NOT OK\n"
     u"  -l          list the user ids of FILE, one a line\n"
-    u"  --help      show this text\n"
+    u"  -h, --help  show this text\n"
+    u"  --version   show the version\n"
     u"\n"
     u"Without -i or -b the password is asked for twice at the terminal, without echo (once\n"
     u"with -v). The password is never written anywhere but in its stored form.\n"
+    u"User ids are compared exactly, letter case included: Ann and ann are two users.\n"
+    u"A FILE that is a link is changed through the link only when it leads to a regular file\n"
+    u"owned by the owner of FILE's folder or by you; otherwise nothing is changed.\n"
     u"The settings (cipher key, hash suffix and constants) are formpost's: the file named by\n"
     u"FORMPOST_SETTINGS, else formpost.ini beside the program.\n"
     u"\n"

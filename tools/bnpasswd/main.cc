@@ -11,7 +11,8 @@
 #include "tools/bnpasswd/actions.h"
 #include "tools/bnpasswd/command_line.h"
 #include "tools/bnpasswd/exit_codes.h"
-#include "tools/common/refuse_web_server.h"
+#include "tools/common/tool_main.h"
+#include "tools/common/version.h"
 
 namespace {
 
@@ -29,13 +30,15 @@ int Run() {
     return static_cast<int>(Exit::kUsage);
   }
   bnpasswd::Command& command = *parsed.command;
-  if (command.action == bnpasswd::Action::kHelp) {
-    platform::ProcessConsole().WriteOutput(platform::Utf16ToUtf8(bnpasswd::kHelpText));
+  if (command.action == bnpasswd::Action::kHelp || command.action == bnpasswd::Action::kVersion) {
+    platform::ProcessConsole().WriteOutput(platform::Utf16ToUtf8(
+        command.action == bnpasswd::Action::kHelp ? bnpasswd::kHelpText
+                                                  : tools::VersionLine(u"bnpasswd")));
     return static_cast<int>(Exit::kDone);
   }
 
   // The same settings as formpost, so that the forms written are the ones formpost accepts.
-  const formpost::FormpostSettingsRead settings = formpost::ReadFormpostSettings();
+  const auto settings = formpost::ReadFormpostSettings();
   if (!settings.settings) {
     return Finish(
         {Exit::kFileProblem, u"settings error: " + platform::Utf8ToUtf16(settings.error)});
@@ -57,6 +60,7 @@ int Run() {
       outcome = bnpasswd::ListUsers(command);
       break;
     case bnpasswd::Action::kHelp:
+    case bnpasswd::Action::kVersion:
       break;
   }
   formpost::Wipe(command.password);
@@ -66,12 +70,5 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::RecordStart(argc, argv);
-  try {
-    if (const auto refused = tools::RefuseWebServerStart(u"bnpasswd")) return *refused;
-    return Run();
-  } catch (...) {
-    platform::WriteErrorText(u"bnpasswd: out of memory\n");
-    return static_cast<int>(Exit::kFileProblem);
-  }
+  return tools::RunTool(argc, argv, u"bnpasswd", Run, static_cast<int>(Exit::kFileProblem));
 }

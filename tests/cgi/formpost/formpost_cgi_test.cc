@@ -242,8 +242,14 @@ TEST_F(FormpostTest, DebugBlockMasksSecretsAndEscapesValues) {
   const cgitest::Run run = Run(environment);
   // Windows' command line quotes the program's path; the trace shows the quotes escaped.
   const std::string program = ProgramSidePath(cgitest::ProgramPath("formpost"));
-  const std::string commandLine =
-      cgitest::UnderEmulator() ? "&quot;" + program + "&quot;" : program;
+  std::string commandLine = cgitest::UnderEmulator() ? "&quot;" + program + "&quot;" : program;
+  if (cgitest::UnderWrapper()) {
+    // A responder shows its own command line: the program started with its socket.
+    const std::size_t start = run.output.find("Command line: ") + 14;
+    const std::string shown = run.output.substr(start, run.output.find("<br>", start) - start);
+    ASSERT_TRUE(shown.starts_with(commandLine + " --fastcgi ")) << shown;
+    commandLine = shown;
+  }
   const std::string separator = cgitest::UnderEmulator() ? "\\" : "/";
   const std::string siteText = ProgramSidePath(root_.path()) + separator + "site1" + separator;
   const std::string head = kHeader + BeginPage("Posted") +

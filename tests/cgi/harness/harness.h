@@ -48,6 +48,11 @@ std::filesystem::path ProgramPath(std::string_view name);
 // can expect what differs there (for example the variables the emulator adds to the environment).
 bool UnderEmulator();
 
+// True when the programs run through a wrapper (CGI_WRAPPER, for example as FastCGI responders),
+// so that a test can expect what a long-running process shows differently (its own command line)
+// or cannot carry (a variable longer than the protocol's per-variable limit).
+bool UnderWrapper();
+
 // The lines of an environment dump ("NAME=value" and `lineEnd` each) that name one of the
 // call's variables, in the call's order. Under the emulator the program's environment also holds
 // the variables the emulator adds, in an order of its own; this part is the same on every

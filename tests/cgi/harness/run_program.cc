@@ -28,5 +28,6 @@ std::filesystem::path ProgramPath(std::string_view name) {
 }
 
 bool UnderEmulator() { return !MakeLauncher(HostEnvironment).emulator.empty(); }
+bool UnderWrapper() { return !MakeLauncher(HostEnvironment).wrapper.empty(); }
 
 }  // namespace cgitest

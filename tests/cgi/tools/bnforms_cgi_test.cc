@@ -124,4 +124,27 @@ TEST_F(BnformsTest, ExitStatuses) {
   }
 }
 
+TEST_F(BnformsTest, TakesAFilesPathOrASiteFolderAndQuestionsAnyOtherFolder) {
+  const std::string folder = "site1/BN_HTML_UPDATE";
+  EXPECT_EQ(Tool({folder + "/" + names_[0]}).output, Tool({folder, names_[0]}).output);
+  EXPECT_EQ(Tool({"--json", folder + "/" + names_[1]}).output,
+            Tool({"--json", folder, names_[1]}).output);
+  // A site folder stands for its update folder.
+  const cgitest::Run site = Tool({"site1"});
+  EXPECT_EQ(site.status, 0);
+  EXPECT_EQ(site.output, Tool({folder}).output);
+
+  // An empty update folder is quiet; any other folder without posted forms is questioned.
+  std::filesystem::create_directories(root_.path() / "site2" / "bn_html_update");
+  std::filesystem::create_directories(root_.path() / "pages");
+  const cgitest::Run empty = Tool({"site2/bn_html_update"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.errors, "");
+  EXPECT_EQ(Tool({"site2"}).status, 0);
+  const cgitest::Run pages = Tool({"pages"});
+  EXPECT_EQ(pages.status, 1);
+  EXPECT_NE(pages.errors.find("BN_HTML_UPDATE"), std::string::npos);
+  EXPECT_TRUE(Tool({"--version"}).output.starts_with("bnforms "));
+}
+
 }  // namespace

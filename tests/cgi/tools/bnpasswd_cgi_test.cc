@@ -11,6 +11,7 @@
 #include "formpost/password_file.h"
 #include "formpost/passwords.h"
 #include "platform/unicode.h"
+#include "platform/accounts.h"
 #include "tests/cgi/harness/harness.h"
 
 namespace {
@@ -276,6 +277,116 @@ TEST_F(BnpasswdTest, AFolderStandsForThePasswordFileFormpostReadsThere) {
   EXPECT_EQ(Tool({"-v", "-b", "site", "bob", "pw"}).output, "OK\n");
   EXPECT_EQ(Tool({"-v", "-b", "site/PASSWRD", "bob", "pw"}).status, 0);
   EXPECT_EQ(Tool({"-l", "site/"}).output, "old\nbob\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BnpasswdTest, ShowsHelpVersionAndTheSystemsErrorTexts) {
+  const cgitest::Run version = Tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.output.starts_with("bnpasswd ")) << version.output;
+  EXPECT_EQ(Tool({"-h"}).output, Tool({"--help"}).output);
+  EXPECT_NE(Tool({"-h"}).output.find("case"), std::string::npos);
+
+  // A folder where the password file should be: the system's words, not a number.
+  std::filesystem::create_directories(root_.path() / "site" / "Passwrd");
+  const cgitest::Run run = Tool({"-l", "site"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors.find("(error "), std::string::npos) << run.errors;
+  if (!cgitest::UnderEmulator()) {
+    EXPECT_NE(run.errors.find("(Is a directory)"), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(BnpasswdTest, PipedPromptsEndTheirLines) {
+  const cgitest::Run run = Tool({"-c", "Passwrd", "ann"}, "pw\npw\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "New password: \nRe-type new password: \nbnpasswd: Adding password for user ann\n");
+  EXPECT_EQ(Check("ann", "pw"), "OK");
+}
+
+// Owners and links are POSIX matters, and changing owners needs root.
+class BnpasswdOwnersTest : public BnpasswdTest {
+ protected:
+  void SetUp() override {
+    if (cgitest::UnderEmulator() || !platform::MayChangeOwners())
+      GTEST_SKIP() << "needs root on POSIX";
+  }
+  static void Give(const std::filesystem::path& path, std::uint32_t user, std::uint32_t group) {
+    ASSERT_EQ(platform::SetOwner(platform::Utf8ToUtf16(path.string()), {user, group, {}}), 0u);
+  }
+  static platform::EntryStatus Status(const std::filesystem::path& path) {
+    return platform::ExamineEntry(platform::Utf8ToUtf16(path.string()));
+  }
+  static constexpr std::uint32_t kOther = 65534;  // nobody / nogroup
+};
+
+TEST_F(BnpasswdOwnersTest, KeepsTheFilesOwnerGroupAndMode) {
+  ASSERT_EQ(Tool({"-c", "-b", "Passwrd", "ann", "pw"}).status, 0);
+  Give(File(), 0, kOther);
+  std::filesystem::permissions(File(), std::filesystem::perms(0640));
+  ASSERT_EQ(Tool({"-b", "Passwrd", "bob", "pw"}).status, 0);
+  const platform::EntryStatus after = Status(File());
+  EXPECT_EQ(after.owner, 0u);
+  EXPECT_EQ(after.group, kOther);
+  EXPECT_EQ(after.mode, 0640u);
+  EXPECT_EQ(Check("bob", "pw"), "OK");
+}
+
+TEST_F(BnpasswdOwnersTest, ChangesALinkedFileOnlyWhenItsOwnerMayBeTrusted) {
+  const std::filesystem::path shared = root_.path() / "shared";
+  const std::filesystem::path site = root_.path() / "site";
+  const std::string before = Utf16LeFromUtf8("old\tx\r\n");
+  struct Case {
+    const char* what;
+    std::uint32_t siteOwner, fileOwner;
+    bool folderTarget, dangling;
+    int status;
+  };
+  const Case cases[] = {
+      {"a file of the user running bnpasswd", kOther, 0, false, false, 0},
+      {"a file of the site folder's owner", kOther, kOther, false, false, 0},
+      {"a file of someone else", 0, kOther, false, false, 1},
+      {"a folder", 0, 0, true, false, 1},
+      {"nothing", 0, 0, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(shared);
+    std::filesystem::remove_all(site);
+    std::filesystem::create_directories(site);
+    Give(site, c.siteOwner, c.siteOwner);
+    const std::filesystem::path target = c.folderTarget ? shared / "folder" : shared / "Passwrd";
+    if (c.folderTarget) std::filesystem::create_directories(target);
+    if (!c.folderTarget && !c.dangling) {
+      cgitest::WriteFile(target, before);
+      Give(target, c.fileOwner, c.fileOwner);
+    }
+    std::filesystem::create_directory_symlink(target, site / "Passwrd");
+
+    const cgitest::Run run = Tool({"-b", "site", "bob", "pw"});
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(site / "Passwrd")) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(Tool({"-l", "site"}).output, "old\nbob\n") << c.what;
+      EXPECT_EQ(Status(target).owner, c.fileOwner) << c.what;
+    } else if (!c.folderTarget && !c.dangling) {
+      EXPECT_EQ(cgitest::ReadFile(target), before) << c.what;
+    }
+  }
+}
+
+TEST_F(BnpasswdOwnersTest, NeverFollowsALinkInTheLockFilesPlace) {
+  ASSERT_EQ(Tool({"-c", "-b", "Passwrd", "ann", "pw"}).status, 0);
+  const std::filesystem::path elsewhere = root_.path() / "elsewhere";
+  std::filesystem::remove(root_.path() / "Passwrd.lock");
+  std::filesystem::create_symlink(elsewhere, root_.path() / "Passwrd.lock");
+  const std::string before = FileBytes();
+  EXPECT_EQ(Tool({"-b", "Passwrd", "bob", "pw"}).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(FileBytes(), before);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ TEST(AdminToolsUnderWebServer, RefuseBeforeDoingAnything) {
       {"bnforms", {"BN_HTML_UPDATE"}},
       {"bnforms", {"--json", "BN_HTML_UPDATE"}},
       {"bnforms", {"--help"}},
+      {"bnsite", {"init", "fresh-site", "--allow", "x"}},
+      {"bnsite", {"check", "."}},
+      {"bnsite", {"--version"}},
   };
   for (const Case& c : cases) {
     std::string shown = c.tool;

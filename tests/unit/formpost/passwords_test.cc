@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "formpost/password_file.h"
 #include "formpost/utf16le.h"
+#include "tests/support/scratch_folder.h"
 
 namespace formpost {
 namespace {
@@ -24,19 +24,11 @@ const Passwords& DefaultPasswords() {
 // in the latter while the test runs.
 class PasswordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("formpost-passwords-" + std::to_string(random()));
-    fs::create_directories(root_ / "site");
-    fs::create_directories(root_ / "work");
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "work");
-    SetMissingPasswordFileRefuses(false);
-  }
-  void TearDown() override {
-    SetMissingPasswordFileRefuses(false);
-    fs::current_path(previous_);
-    fs::remove_all(root_);
+  // Makes both folders; the working directory is the second.
+  static fs::path MakeFolders(const cgitest::ScratchFolder& folder) {
+    folder.MakeFolder("site");
+    folder.MakeFolder("work");
+    return folder.path() / "work";
   }
 
   static void WritePasswordFile(const fs::path& folder, std::u16string_view content) {
@@ -51,11 +43,13 @@ class PasswordFileTest : public ::testing::Test {
   }
 
   std::optional<PasswordForm> Verify(std::u16string_view user, std::u16string_view password) const {
-    return DefaultPasswords().VerifyUser(user, password, Site());
+    return DefaultPasswords().VerifyUser(user, password, Site(), missing_);
   }
 
-  fs::path root_;
-  fs::path previous_;
+  cgitest::ScratchFolder folder_;
+  const fs::path& root_ = folder_.path();
+  cgitest::WorkingDirectoryScope inWork_{MakeFolders(folder_)};
+  MissingPasswordFile missing_ = MissingPasswordFile::kAccepts;  // as the CGI mode
 };
 
 TEST_F(PasswordFileTest, LineEndsAndMarkDoNotMatter) {
@@ -67,7 +61,7 @@ TEST_F(PasswordFileTest, LineEndsAndMarkDoNotMatter) {
   };
   for (const std::u16string& content : layouts) {
     WritePasswordFile(root_ / "site", content);
-    EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{1, salted}));
+    EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{PasswordFormKind::kSaltedHash, salted}));
     EXPECT_EQ(Verify(u"ob", u"pw"), std::nullopt);   // whole user ids only
     EXPECT_EQ(Verify(u"Bob", u"pw"), std::nullopt);  // case-sensitive
     EXPECT_EQ(Verify(u"bob", u"px"), std::nullopt);
@@ -96,15 +90,17 @@ TEST_F(PasswordFileTest, EveryStoredFormIsMatchedByTheRightPasswordForm) {
                                         p.PasswordHash(u"two") + u"\ne2\t" +
                                         p.convertnewpassword(u"thr\u00E9e") +
                                         u"\nlegacy\tfDbjykkqSNsxvLCTZbT\nempty\t0\n");
-  EXPECT_EQ(Verify(u"salted", u"one"), (PasswordForm{1, p.SaltedHash(u"one")}));
-  EXPECT_EQ(Verify(u"plain", u"two"), (PasswordForm{2, p.PasswordHash(u"two")}));
-  EXPECT_EQ(Verify(u"empty", u""), (PasswordForm{2, u"0"}));
+  EXPECT_EQ(Verify(u"salted", u"one"),
+            (PasswordForm{PasswordFormKind::kSaltedHash, p.SaltedHash(u"one")}));
+  EXPECT_EQ(Verify(u"plain", u"two"),
+            (PasswordForm{PasswordFormKind::kPlainHash, p.PasswordHash(u"two")}));
+  EXPECT_EQ(Verify(u"empty", u""), (PasswordForm{PasswordFormKind::kPlainHash, u"0"}));
 
   for (const auto& [user, password] :
        {std::pair{u"e2", u"thr\u00E9e"}, std::pair{u"legacy", u"secret1"}}) {
     const auto form = Verify(user, password);
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->number, 3);
+    EXPECT_EQ(form->kind, PasswordFormKind::kNewE2);
     EXPECT_EQ(p.e2().DecryptE2(form->text), password);  // a new e2 text of the typed password
   }
   EXPECT_EQ(Verify(u"e2", u"three"), std::nullopt);
@@ -116,15 +112,16 @@ TEST_F(PasswordFileTest, TwoLinesForOneUserEitherMatches) {
   const Passwords& p = DefaultPasswords();
   WritePasswordFile(root_ / "site", u"bob\t" + p.SaltedHash(u"first") + u"\nbob\t" +
                                         p.convertnewpassword(u"second") + u"\n");
-  EXPECT_EQ(Verify(u"bob", u"first")->number, 1);
-  EXPECT_EQ(Verify(u"bob", u"second")->number, 3);
+  EXPECT_EQ(Verify(u"bob", u"first")->kind, PasswordFormKind::kSaltedHash);
+  EXPECT_EQ(Verify(u"bob", u"second")->kind, PasswordFormKind::kNewE2);
 }
 
 TEST_F(PasswordFileTest, MissingFileAcceptsOnlyOutsideTheCheckMode) {
-  EXPECT_EQ(Verify(u"anyone", u"anything"),
-            (PasswordForm{1, DefaultPasswords().SaltedHash(u"anything")}));
-  EXPECT_TRUE(DefaultPasswords().checkuseridpassword(u"anyone", u"x", Site()));
-  SetMissingPasswordFileRefuses(true);
+  EXPECT_EQ(
+      Verify(u"anyone", u"anything"),
+      (PasswordForm{PasswordFormKind::kSaltedHash, DefaultPasswords().SaltedHash(u"anything")}));
+  EXPECT_TRUE(DefaultPasswords().checkuseridpassword(u"anyone", u"x", Site(), missing_));
+  missing_ = MissingPasswordFile::kRefuses;
   EXPECT_EQ(Verify(u"anyone", u"anything"), std::nullopt);
 }
 
@@ -140,8 +137,8 @@ TEST_F(PasswordFileTest, AFileThatIsThereButCannotBeOpenedRefusesEveryPoster) {
 TEST_F(PasswordFileTest, WorkingDirectoryIsTheFallback) {
   const std::u16string salted = DefaultPasswords().SaltedHash(u"pw");
   WritePasswordFile(root_ / "work", u"bob\t" + salted + u"\n");
-  SetMissingPasswordFileRefuses(true);
-  EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{1, salted}));
+  missing_ = MissingPasswordFile::kRefuses;
+  EXPECT_EQ(Verify(u"bob", u"pw"), (PasswordForm{PasswordFormKind::kSaltedHash, salted}));
   // The site's own file wins when there is one.
   WritePasswordFile(root_ / "site", u"amy\t" + salted + u"\n");
   EXPECT_EQ(Verify(u"bob", u"pw"), std::nullopt);
@@ -152,7 +149,7 @@ TEST_F(PasswordFileTest, NameIsFoundInAnyLetterCase) {
   std::string bytes;
   AppendUtf16Le(bytes, u"bob\t" + salted);
   std::ofstream(root_ / "site" / "PASSWRD", std::ios::binary) << bytes;
-  SetMissingPasswordFileRefuses(true);
+  missing_ = MissingPasswordFile::kRefuses;
   EXPECT_TRUE(Verify(u"bob", u"pw"));
 }
 
@@ -209,7 +206,7 @@ TEST_F(PasswordFileTest, AStoredHashIsNotMatchedThroughItsLegacyReading) {
   const std::u16string hash = p.SaltedHash(u"right");
   WritePasswordFile(root_ / "site", u"bob\t" + hash + u"\n");
   EXPECT_EQ(Verify(u"bob", LegacyReadingOf(hash)), std::nullopt);
-  EXPECT_EQ(Verify(u"bob", u"right"), (PasswordForm{1, hash}));
+  EXPECT_EQ(Verify(u"bob", u"right"), (PasswordForm{PasswordFormKind::kSaltedHash, hash}));
 }
 
 TEST(PasswordSettings, CustomSuffixAndConstantsChangeTheHashForms) {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <random>
 
 #include "formpost/e2_cipher.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
+#include "tests/support/fake_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace formpost {
 namespace {
@@ -42,21 +42,16 @@ std::string TablesText(const CipherTables& tables, std::size_t words) {
 
 class SettingsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("formpost-settings-" + std::to_string(random()));
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
+    folder_.Write(name, text);
     return (root_ / name).string();
   }
-  fs::path root_;
+  cgitest::ScratchFolder folder_;
+  const fs::path& root_ = folder_.path();
 };
 
 TEST(FormpostSettings, DefaultsWhenTheFileSetsNothing) {
-  const FormpostSettingsRead read = ResolveSettings({});
+  const toolkit::SettingsRead<FormpostSettings> read = ResolveSettings({});
   ASSERT_TRUE(read.settings);
   EXPECT_EQ(read.settings->cipherKeyText, "Harbor Tinsel Quartz Plumes");
   EXPECT_EQ(read.settings->legacyPassphrase, "Brennicor");
@@ -95,7 +90,8 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
       {"MaxFields", "-1", "MaxFields"},
   };
   for (const Case& c : cases) {
-    const FormpostSettingsRead read = ResolveSettings(FileSetting(c.key, c.value));
+    const toolkit::SettingsRead<FormpostSettings> read =
+        ResolveSettings(FileSetting(c.key, c.value));
     EXPECT_EQ(read.settings.has_value(), c.error.empty()) << c.key << "=" << c.value;
     EXPECT_EQ(read.error, c.error) << c.key << "=" << c.value;
   }
@@ -112,13 +108,13 @@ TEST(FormpostSettings, ValuesAreCheckedAndErrorsNameTheKey) {
 TEST_F(SettingsFiles, TablesFileMustHoldExactly1042Words) {
   CipherTables custom = PublishedTables();
   custom.s[2][7] ^= 1;
-  const FormpostSettingsRead good =
+  const toolkit::SettingsRead<FormpostSettings> good =
       ResolveSettings(FileSetting("CipherTables", Write("good.txt", TablesText(custom, 1042))));
   ASSERT_TRUE(good.settings);
   EXPECT_EQ(good.settings->tables, custom);
 
   for (const std::size_t words : {1041u, 1043u}) {
-    const FormpostSettingsRead bad =
+    const toolkit::SettingsRead<FormpostSettings> bad =
         ResolveSettings(FileSetting("CipherTables", Write("bad.txt", TablesText(custom, words))));
     EXPECT_FALSE(bad.settings);
     EXPECT_EQ(bad.error, "CipherTables");
@@ -138,57 +134,33 @@ TEST_F(SettingsFiles, TheCustomTablesAndKeyDecideTheE2Texts) {
 }
 
 // The file named by FORMPOST_SETTINGS, read through the process's environment.
-class FakeEnvironment : public platform::Environment {
- public:
-  std::map<std::string, std::string> values;
-  std::optional<std::u16string> GetWide(std::string_view name) const override {
-    const auto value = GetNarrow(name);
-    if (!value) return std::nullopt;
-    return platform::Utf8ToUtf16(*value);
-  }
-  std::optional<std::string> GetNarrow(std::string_view name) const override {
-    const auto found = values.find(std::string(name));
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  }
-  std::vector<std::u16string> EntriesWide() const override { return {}; }
-  std::vector<std::string> EntriesNarrow() const override { return {}; }
-  void UpperCaseValue(std::string_view) override {}
-};
-
-class SilentConsole : public platform::Console {
- public:
-  std::string ReadInput(std::size_t) override { return {}; }
-  void WriteOutput(std::string_view) override {}
-};
-
 TEST_F(SettingsFiles, TheFileNamedByTheEnvironmentIsRead) {
-  FakeEnvironment environment;
-  SilentConsole console;
-  const platform::ScopedProcessDouble doubles(environment, console);
+  cgitest::FakeProcess process;
+  auto setFile = [&process](const std::string& path) {
+    process.environment().Set("FORMPOST_SETTINGS", path);
+  };
 
-  environment.values["FORMPOST_SETTINGS"] =
-      Write("formpost.ini",
-            "# site settings\r\nCipherKeyText=Custom key text\r\n\r\n"
-            "; hash\nHashSuffix=QZ\nPasswordHashOffset=0x30\n");
-  FormpostSettingsRead read = ReadFormpostSettings();
+  setFile(Write("formpost.ini",
+                "# site settings\r\nCipherKeyText=Custom key text\r\n\r\n"
+                "; hash\nHashSuffix=QZ\nPasswordHashOffset=0x30\n"));
+  toolkit::SettingsRead<FormpostSettings> read = ReadFormpostSettings();
   ASSERT_TRUE(read.settings) << read.error;
   EXPECT_EQ(read.settings->cipherKeyText, "Custom key text");
   EXPECT_EQ(read.settings->hashSuffix, u"QZ");
   EXPECT_EQ(read.settings->hash.offset, 0x30u);
   EXPECT_EQ(read.settings->hash.initial, 5381u);
 
-  environment.values["FORMPOST_SETTINGS"] = Write("unknown.ini", "CipherKey=top secret value\n");
+  setFile(Write("unknown.ini", "CipherKey=top secret value\n"));
   read = ReadFormpostSettings();
   EXPECT_FALSE(read.settings);
   EXPECT_EQ(read.error, "CipherKey");
 
-  environment.values["FORMPOST_SETTINGS"] = Write("short.ini", "CipherKeyText=tiny\n");
+  setFile(Write("short.ini", "CipherKeyText=tiny\n"));
   read = ReadFormpostSettings();
   EXPECT_FALSE(read.settings);
   EXPECT_EQ(read.error, "CipherKeyText");
 
-  environment.values["FORMPOST_SETTINGS"] = (root_ / "absent.ini").string();
+  setFile((root_ / "absent.ini").string());
   read = ReadFormpostSettings();
   EXPECT_FALSE(read.settings);
   EXPECT_EQ(read.error, "settings file");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "process_double.h"
-#include "scratch_folder.h"
+#include "tests/support/fake_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace pageserve {
 namespace {
@@ -76,14 +76,14 @@ TEST(OptionListTest, EmptyKeyHasNeitherCaptionNorSuffix) {
 
 class WriteOptionListTest : public testing::Test {
  protected:
-  pageserve_test::ScratchFolder folder_;
+  cgitest::ScratchFolder folder_;
 };
 
 TEST_F(WriteOptionListTest, WritesEachEntryAsTextWithCrLf) {
   folder_.Write("Colors.opt",
                 "\xEF\xBB\xBF"
                 "18$Blue\r\nGreen\n");
-  pageserve_test::FakeProcess process;
+  cgitest::FakeProcess process;
   WriteOptionList(folder_.FolderText() + u"Colors.opt", "Colors", true);
   EXPECT_EQ(process.output(),
             "<option id=\"\" value=\"\">Colors"
@@ -94,11 +94,11 @@ TEST_F(WriteOptionListTest, WritesEachEntryAsTextWithCrLf) {
 TEST_F(WriteOptionListTest, UnreadableFileListsOnlyTheCaption) {
   folder_.MakeFolder("Folder.opt");
   for (const char16_t* name : {u"Missing.opt", u"Folder.opt"}) {
-    pageserve_test::FakeProcess process;
+    cgitest::FakeProcess process;
     WriteOptionList(folder_.FolderText() + name, "Colors", true);
     EXPECT_EQ(process.output(), "<option id=\"\" value=\"\">Colors");
   }
-  pageserve_test::FakeProcess process;
+  cgitest::FakeProcess process;
   WriteOptionList(folder_.FolderText() + u"Missing.opt", "Colors", false);
   EXPECT_EQ(process.output(), "");
 }

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "process_double.h"
+#include "tests/support/fake_process.h"
 
 namespace pageserve {
 namespace {
 
 std::string PrefillFor(std::string query) {
-  pageserve_test::FakeProcess process(std::move(query));
+  cgitest::FakeProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", std::move(query)}});
   toolkit::CgiRequest request;
   WritePrefillScript(request);
   return process.output();

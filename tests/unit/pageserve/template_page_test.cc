@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "platform/unicode.h"
-#include "process_double.h"
-#include "scratch_folder.h"
+#include "tests/support/fake_process.h"
+#include "tests/support/scratch_folder.h"
 #include "toolkit/escape.h"
 
 namespace pageserve {
@@ -53,7 +53,7 @@ TEST(IsServablePageNameTest, OnlyRelativeNamesOfPagesMayBeOpened) {
 class TemplatePageTest : public testing::Test {
  protected:
   std::string Served(std::u16string_view fileName) {
-    pageserve_test::FakeProcess process;
+    cgitest::FakeProcess process;
     TemplatePage().Serve(fileName, folder_.FolderText());
     return process.output();
   }
@@ -63,7 +63,7 @@ class TemplatePageTest : public testing::Test {
            std::to_string(code);
   }
 
-  pageserve_test::ScratchFolder folder_;
+  cgitest::ScratchFolder folder_;
 };
 
 TEST_F(TemplatePageTest, CopiesPageBytesRawAndListsEachDirective) {

@@ -40,7 +40,7 @@ TEST_F(FilesTest, ReadsWholeFilesAndReportsWhyNot) {
   EXPECT_EQ(read.bytes, std::string("a\r\nb\0c", 6));
 
   const auto missing = platform::ReadWholeFile(Path("missing.htm"));
-  EXPECT_EQ(missing.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_EQ(missing.status, platform::FileRead::Status::kNotFound);
   EXPECT_TRUE(platform::IsNotFound(missing.error));
   EXPECT_TRUE(platform::IsNotFound(platform::ReadWholeFile(Path("nofolder/x")).error));
 

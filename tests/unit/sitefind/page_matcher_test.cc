@@ -6,22 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 
-std::optional<Hit> MatchOne(PageMatcher& matcher, const TempTree& tree, const std::string& name,
-                            const std::vector<std::string>& words, const std::string& mode = "or") {
-  return matcher.MatchFile(tree.Root() + name, SearchQuery(words, mode));
+std::optional<Hit> MatchOne(PageMatcher& matcher, const ScratchFolder& tree,
+                            const std::string& name, const std::vector<std::string>& words,
+                            const std::string& mode = "or") {
+  return matcher.MatchFile(tree.NarrowFolderText() + name, SearchQuery(words, mode));
 }
 
 TEST(PageMatcher, TextEndsAtTheFirstZeroByte) {
-  TempTree tree;
-  tree.File("late.htm", std::string("<h>nothing\0 cat", 15));
-  tree.File("early.htm", std::string("<h>cat\0 dog", 11));
+  ScratchFolder tree;
+  tree.Write("late.htm", std::string("<h>nothing\0 cat", 15));
+  tree.Write("early.htm", std::string("<h>cat\0 dog", 11));
   PageMatcher matcher;
   EXPECT_FALSE(MatchOne(matcher, tree, "late.htm", {"CAT"}));
   EXPECT_TRUE(MatchOne(matcher, tree, "early.htm", {"CAT"}));
@@ -29,11 +30,11 @@ TEST(PageMatcher, TextEndsAtTheFirstZeroByte) {
 }
 
 TEST(PageMatcher, FoldsOnlyTheListedLatin1Letters) {
-  TempTree tree;
-  tree.File("small.htm", "caf\xE9");
-  tree.File("capital.htm", "CAF\xC9");
-  tree.File("cedilla.htm", "gar\xE7on");
-  tree.File("capital-cedilla.htm", "GAR\xC7ON");
+  ScratchFolder tree;
+  tree.Write("small.htm", "caf\xE9");
+  tree.Write("capital.htm", "CAF\xC9");
+  tree.Write("cedilla.htm", "gar\xE7on");
+  tree.Write("capital-cedilla.htm", "GAR\xC7ON");
   PageMatcher matcher;
   EXPECT_TRUE(MatchOne(matcher, tree, "small.htm", {"CAF\xC9"}));
   EXPECT_TRUE(MatchOne(matcher, tree, "capital.htm", {"CAF\xC9"}));
@@ -42,11 +43,11 @@ TEST(PageMatcher, FoldsOnlyTheListedLatin1Letters) {
 }
 
 TEST(PageMatcher, ReusedBuffersLeaveNothingOfTheFilesBefore) {
-  TempTree tree;
-  tree.File("long.htm",
-            "<h><title>A long title</title><meta name=\"description\" content=\"d\">cat");
-  tree.File("short.htm", "<h>cat");
-  tree.File("diagram.htm", "<h><title>Diagram</title>content_is_a_brennicor_diagram cat");
+  ScratchFolder tree;
+  tree.Write("long.htm",
+             "<h><title>A long title</title><meta name=\"description\" content=\"d\">cat");
+  tree.Write("short.htm", "<h>cat");
+  tree.Write("diagram.htm", "<h><title>Diagram</title>content_is_a_brennicor_diagram cat");
   PageMatcher matcher;
 
   const auto longHit = MatchOne(matcher, tree, "long.htm", {"CAT"});

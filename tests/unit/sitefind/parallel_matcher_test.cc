@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "sitefind/page_matcher.h"
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
 // Pages of very different sizes, so that later pages are often finished before earlier ones;
 // every third one is no hit, and a few cannot be read.
-std::vector<std::string> MakePages(const TempTree& tree) {
+std::vector<std::string> MakePages(const ScratchFolder& tree) {
   std::vector<std::string> paths;
   for (int i = 0; i < 300; ++i) {
     const std::string number = std::to_string(i);
@@ -30,14 +30,14 @@ std::vector<std::string> MakePages(const TempTree& tree) {
     std::string name = "p";
     name += number;
     name += ".htm";
-    if (i % 50 != 49) tree.File(name, page);
-    paths.push_back(tree.Root() + name);
+    if (i % 50 != 49) tree.Write(name, page);
+    paths.push_back(tree.NarrowFolderText() + name);
   }
   return paths;
 }
 
 TEST(ParallelMatcher, HandsBackHitsInOfferingOrder) {
-  TempTree tree;
+  ScratchFolder tree;
   const std::vector<std::string> paths = MakePages(tree);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
@@ -68,7 +68,7 @@ TEST(ParallelMatcher, HandsBackHitsInOfferingOrder) {
 }
 
 TEST(ParallelMatcher, StopsCleanlyWithoutFinishing) {
-  TempTree tree;
+  ScratchFolder tree;
   const std::vector<std::string> paths = MakePages(tree);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");

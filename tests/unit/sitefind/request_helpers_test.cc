@@ -29,12 +29,12 @@ TEST(ScriptSubFolder, DropsTheFirstVirtualFolderAndTheProgramName) {
   }
 }
 
-SitefindSettingsRead Interpret(std::string_view text) {
+toolkit::SettingsRead<sitefind::SitefindSettings> Interpret(std::string_view text) {
   return InterpretSettings(toolkit::ParseSettings(text, SitefindSettingKeys()));
 }
 
 TEST(SitefindSettings, ReadsRootsTheDebugSwitchThreadsAndLimits) {
-  const SitefindSettingsRead defaults = Interpret("");
+  const toolkit::SettingsRead<sitefind::SitefindSettings> defaults = Interpret("");
   ASSERT_TRUE(defaults.settings);
   EXPECT_FALSE(defaults.settings->allowDebug);
   EXPECT_TRUE(defaults.settings->searchRoots.empty());
@@ -42,7 +42,7 @@ TEST(SitefindSettings, ReadsRootsTheDebugSwitchThreadsAndLimits) {
   EXPECT_EQ(defaults.settings->requestLimits.maxBytes, 1024u * 1024u);
   EXPECT_EQ(defaults.settings->requestLimits.maxFields, 10000u);
 
-  const SitefindSettingsRead set = Interpret(
+  const toolkit::SettingsRead<sitefind::SitefindSettings> set = Interpret(
       "AllowDebug=1\nSearchRoots=/srv/a;;/srv/b c;\nThreads=256\nMaxRequestBytes=2048\n"
       "MaxFields=0x10\n");
   ASSERT_TRUE(set.settings);
@@ -70,11 +70,11 @@ TEST(SitefindSettings, ErrorsNameTheKey) {
       {"MaxFields= 10\n", "MaxFields"},
   };
   for (const Case& c : cases) {
-    const SitefindSettingsRead read = Interpret(c.text);
+    const toolkit::SettingsRead<sitefind::SitefindSettings> read = Interpret(c.text);
     EXPECT_FALSE(read.settings) << c.text;
     EXPECT_EQ(read.error, c.error) << c.text;
   }
-  EXPECT_EQ(InterpretSettings(toolkit::SettingsRead{std::nullopt, "settings file"}).error,
+  EXPECT_EQ(InterpretSettings(toolkit::SettingsRead<>{std::nullopt, "settings file"}).error,
             "settings file");
 }
 

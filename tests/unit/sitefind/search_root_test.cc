@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 
 TEST(IsSameOrBelow, DecidesOnFolderBoundaries) {
   struct Case {
@@ -59,12 +59,12 @@ TEST(IsSafeRootUrl, AllowsRelativeAndHttpAddressesOnly) {
 }
 
 TEST(IsAllowedSearchRoot, OnlyInsideTheDocumentRootOrListedFolders) {
-  TempTree tree;
-  tree.Folder("web/site/sub");
-  tree.Folder("web2");
-  tree.Folder("listed/deep");
-  tree.Folder("elsewhere");
-  const bool linked = tree.Link("web/escape", tree.path() / "elsewhere");
+  ScratchFolder tree;
+  tree.MakeFolder("web/site/sub");
+  tree.MakeFolder("web2");
+  tree.MakeFolder("listed/deep");
+  tree.MakeFolder("elsewhere");
+  const bool linked = tree.MakeFolderLink("web/escape", tree.path() / "elsewhere");
   const std::string top = tree.path().string();
   const std::optional<std::string> documentRoot = top + "/web";
   const std::vector<std::string> listed = {top + "/missing", top + "/listed"};

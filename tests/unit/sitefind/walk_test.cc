@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "temp_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace sitefind {
 namespace {
 
-using testing::TempTree;
+using cgitest::ScratchFolder;
 const char kSeparator = platform::kFolderSeparatorNarrow;
 
 std::vector<std::string> Walked(const std::string& root) {
@@ -39,13 +39,13 @@ TEST(SearchedExtension, ComparesTheLastExtensionUpperCased) {
 }
 
 TEST(WalkFolder, VisitsSubFoldersBetweenTheirNeighbours) {
-  TempTree tree;
-  tree.File("a.htm", "a");
-  tree.File("sub/inner.html", "s");
-  tree.File("sub/deeper/deep.asp", "d");
-  tree.File("c.htm", "c");
-  tree.File("notes.txt", "n");
-  tree.Folder("folder.htm");  // a folder with a page's name is never a page
+  ScratchFolder tree;
+  tree.Write("a.htm", "a");
+  tree.Write("sub/inner.html", "s");
+  tree.Write("sub/deeper/deep.asp", "d");
+  tree.Write("c.htm", "c");
+  tree.Write("notes.txt", "n");
+  tree.MakeFolder("folder.htm");  // a folder with a page's name is never a page
 
   // The listing order is the file system's own: build the expectation from it, depth first.
   std::vector<std::string> expected;
@@ -60,28 +60,28 @@ TEST(WalkFolder, VisitsSubFoldersBetweenTheirNeighbours) {
       }
     }
   };
-  expect(expect, tree.path(), tree.Root());
+  expect(expect, tree.path(), tree.NarrowFolderText());
 
   EXPECT_EQ(expected.size(), 4u);
-  EXPECT_EQ(Walked(tree.Root()), expected);
+  EXPECT_EQ(Walked(tree.NarrowFolderText()), expected);
 }
 
 TEST(WalkFolder, MissingOrEmptyRootVisitsNothing) {
-  TempTree tree;
-  tree.Folder("empty");
-  EXPECT_TRUE(Walked(tree.Root() + "empty" + kSeparator).empty());
-  EXPECT_TRUE(Walked(tree.Root() + "missing" + kSeparator).empty());
+  ScratchFolder tree;
+  tree.MakeFolder("empty");
+  EXPECT_TRUE(Walked(tree.NarrowFolderText() + "empty" + kSeparator).empty());
+  EXPECT_TRUE(Walked(tree.NarrowFolderText() + "missing" + kSeparator).empty());
 }
 
 TEST(WalkFolder, LinksBackUpAreNotEnteredAgain) {
-  TempTree tree;
-  tree.File("site/top.htm", "t");
-  tree.File("site/sub/page.htm", "p");
-  if (!tree.Link("site/sub/up", tree.path() / "site") ||
-      !tree.Link("site/sub/self", tree.path() / "site/sub")) {
+  ScratchFolder tree;
+  tree.Write("site/top.htm", "t");
+  tree.Write("site/sub/page.htm", "p");
+  if (!tree.MakeFolderLink("site/sub/up", tree.path() / "site") ||
+      !tree.MakeFolderLink("site/sub/self", tree.path() / "site/sub")) {
     GTEST_SKIP() << "no folder links here";
   }
-  const std::string root = tree.Root() + "site" + kSeparator;
+  const std::string root = tree.NarrowFolderText() + "site" + kSeparator;
 
   std::vector<std::string> walked = Walked(root);
   std::sort(walked.begin(), walked.end());
@@ -90,14 +90,14 @@ TEST(WalkFolder, LinksBackUpAreNotEnteredAgain) {
 }
 
 TEST(WalkFolder, FollowsLinksToOtherFoldersEachTime) {
-  TempTree tree;
-  tree.File("shared/common.htm", "c");
-  tree.Folder("site");
-  if (!tree.Link("site/one", tree.path() / "shared") ||
-      !tree.Link("site/two", tree.path() / "shared")) {
+  ScratchFolder tree;
+  tree.Write("shared/common.htm", "c");
+  tree.MakeFolder("site");
+  if (!tree.MakeFolderLink("site/one", tree.path() / "shared") ||
+      !tree.MakeFolderLink("site/two", tree.path() / "shared")) {
     GTEST_SKIP() << "no folder links here";
   }
-  const std::string root = tree.Root() + "site" + kSeparator;
+  const std::string root = tree.NarrowFolderText() + "site" + kSeparator;
 
   std::vector<std::string> walked = Walked(root);
   std::sort(walked.begin(), walked.end());

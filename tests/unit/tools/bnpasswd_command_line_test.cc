@@ -60,6 +60,8 @@ TEST(BnpasswdCommandLine, ReadsTheActionsAndTheirArguments) {
       // "--" lets a user id or password begin with '-'; a lone "-" is an argument.
       {{u"-b", u"--", u"f", u"-bob", u"-"}, Action::kSet, false, false, B, E2, u"f", u"-bob", u"-"},
       {{u"-l", u"--help"}, Action::kHelp, false, false, P, E2, u"", u"", u""},
+      {{u"-h"}, Action::kHelp, false, false, P, E2, u"", u"", u""},
+      {{u"f", u"--version"}, Action::kVersion, false, false, P, E2, u"", u"", u""},
   };
   for (const Case& c : cases) {
     const ParsedCommand parsed = ParseCommandLine(c.arguments);
@@ -68,7 +70,7 @@ TEST(BnpasswdCommandLine, ReadsTheActionsAndTheirArguments) {
     EXPECT_EQ(got.action, c.action);
     EXPECT_EQ(got.create, c.create);
     EXPECT_EQ(got.force, c.force);
-    if (c.action != Action::kHelp) {
+    if (c.action != Action::kHelp && c.action != Action::kVersion) {
       EXPECT_EQ(got.source, c.source);
       EXPECT_EQ(got.form, c.form);
       EXPECT_EQ(got.file, c.file);

@@ -8,21 +8,17 @@
 
 #include "formpost/posted_form.h"
 #include "formpost/utf16le.h"
-#include "tests/support/scratch_folder.h"
 
 namespace bnforms {
 namespace {
 
 TEST(PostedFormReader, GivesBackTheFieldsThatFormpostWrote) {
-  const cgitest::ScratchFolder site;
-  const cgitest::WorkingDirectoryScope inSite(site.path());  // no password file anywhere
   const formpost::Passwords passwords{formpost::FormpostSettings()};
-  formpost::PostContext context;
-  context.siteDirectory = site.path().u16string();
-  context.userId = u"REMOTE_USER";
-  context.password = u"typed";
-  context.remoteUser = u"ANN";
-  context.remoteHost = u"h\"ost\\";  // written as it is
+  formpost::AcceptedPost post;
+  post.userId = u"REMOTE_USER";
+  post.webUser = u"ANN";
+  post.remoteHost = u"h\"ost\\";  // written as it is
+  post.passwordForm = {formpost::PasswordFormKind::kSaltedHash, passwords.SaltedHash(u"typed")};
 
   const std::vector<std::u16string> posted = {
       u"a=1",
@@ -53,7 +49,8 @@ TEST(PostedFormReader, GivesBackTheFieldsThatFormpostWrote) {
       {u"uni", u"\u00E9\U0001F600"},
       {u"REMOTE_HOST", u"h\"ost\\"},
   };
-  const std::string bytes = formpost::PostedFormContent(posted, context, passwords);
+  formpost::FillerGenerator filler;
+  const std::string bytes = formpost::PostedFormContent(posted, post, passwords, filler);
   EXPECT_EQ(ReadPostedForm(bytes), expected);
 }
 

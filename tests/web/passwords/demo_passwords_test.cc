@@ -55,10 +55,12 @@ void ExpectDemoUsersAccepted(const std::filesystem::path& folder) {
         break;
     }
 
-    const auto form = passwords.VerifyUser(user.userId, user.password, Wide(folder));
+    const auto form = passwords.VerifyUser(user.userId, user.password, Wide(folder),
+                                           formpost::MissingPasswordFile::kRefuses);
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->number, user.acceptedAs);
-    EXPECT_FALSE(passwords.VerifyUser(user.userId, u"wrong password", Wide(folder)));
+    EXPECT_EQ(form->kind, user.acceptedAs);
+    EXPECT_FALSE(passwords.VerifyUser(user.userId, u"wrong password", Wide(folder),
+                                      formpost::MissingPasswordFile::kRefuses));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "formpost/passwords.h"
+
 namespace sitedemo {
 
 enum class StoredForm { kSaltedHash, kPlainHash, kE2, kLegacy };
@@ -13,16 +15,16 @@ struct DemoUser {
   std::u16string_view userId;
   std::u16string_view password;
   StoredForm form;
-  int acceptedAs;  // the number of the typed password's form that the file accepts
+  formpost::PasswordFormKind acceptedAs;  // the typed password's form that the file accepts
 };
 
-// A legacy text is only ever decrypted, so the typed password's e2 form (3) is the one that
-// finds it, as it finds an e2 text.
+// A legacy text is only ever decrypted, so the typed password's e2 form is the one that finds
+// it, as it finds an e2 text.
 inline constexpr std::array<DemoUser, 4> kDemoUsers{{
-    {u"ALICE", u"wonderland", StoredForm::kSaltedHash, 1},
-    {u"BOB", u"builder", StoredForm::kPlainHash, 2},
-    {u"CAROL", u"carols", StoredForm::kE2, 3},
-    {u"DAVE", u"legacy", StoredForm::kLegacy, 3},
+    {u"ALICE", u"wonderland", StoredForm::kSaltedHash, formpost::PasswordFormKind::kSaltedHash},
+    {u"BOB", u"builder", StoredForm::kPlainHash, formpost::PasswordFormKind::kPlainHash},
+    {u"CAROL", u"carols", StoredForm::kE2, formpost::PasswordFormKind::kNewE2},
+    {u"DAVE", u"legacy", StoredForm::kLegacy, formpost::PasswordFormKind::kNewE2},
 }};
 
 }  // namespace sitedemo

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: write_demo_passwords <path of Passwrd>\n";
     return 2;
   }
-  const formpost::FormpostSettingsRead read = formpost::ReadFormpostSettings();
+  const toolkit::SettingsRead<formpost::FormpostSettings> read = formpost::ReadFormpostSettings();
   if (!read.settings) {
     std::cerr << "settings error: " << read.error << "\n";
     return 1;

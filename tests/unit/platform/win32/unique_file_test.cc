@@ -66,7 +66,7 @@ TEST_F(Folder, AFolderReadsAsAFileThatCannotBeOpenedWithAccessDenied) {
   EXPECT_EQ(read.status, platform::FileRead::Status::kOpenFailed);
   EXPECT_EQ(read.error, platform::AccessDeniedCode());
   const auto missing = platform::ReadWholeFile(Wide() + u"\\none");
-  EXPECT_EQ(missing.status, platform::FileRead::Status::kOpenFailed);
+  EXPECT_EQ(missing.status, platform::FileRead::Status::kNotFound);
   EXPECT_TRUE(platform::IsNotFound(missing.error));
 }
 
