@@ -7,12 +7,13 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { hasFastCgiMode } from './lib/fastcgi_servers.mjs';
-import { startGroup, stopGroup } from './lib/servers.mjs';
-import { binDir, findTool, isRoot, layOutSite, makeRunFolder, removeFolder, runDirectly, sleep } from './lib/site.mjs';
+import { startGroup, stopGroup, waitForFiles } from './lib/servers.mjs';
+import { findTool, programs, isRoot, layOutSite, makeRunFolder, removeFolder, runDirectly } from './lib/site.mjs';
 
 const client = findTool('cgi-fcgi');
-const skip = !client && !isRoot && 'cgi-fcgi not installed (apt-get install libfcgi-bin)';
+const spawnFcgi = findTool('spawn-fcgi');
+const skip = !(client && spawnFcgi) && !isRoot &&
+  'cgi-fcgi or spawn-fcgi not installed (apt-get install libfcgi-bin spawn-fcgi)';
 
 // Sends one request to the responder's socket; resolves to the answer's bytes.
 function throughResponder(socket, { env, input = '' }) {
@@ -47,7 +48,7 @@ describe('one responder, interleaved requests', { skip }, () => {
   const responders = {};
 
   before(async () => {
-    if (!client) throw new Error('cgi-fcgi missing; install with: apt-get install -y libfcgi-bin');
+    if (!client || !spawnFcgi) throw new Error('cgi-fcgi or spawn-fcgi missing; install with: apt-get install -y libfcgi-bin spawn-fcgi');
     folder = makeRunFolder('fastcgi-responder');
     site = layOutSite(folder);
     // A second site, and a third with the debug marker.
@@ -55,15 +56,15 @@ describe('one responder, interleaved requests', { skip }, () => {
     fs.writeFileSync(path.join(site.cgiBin, 'other', 'BNUSERID.OPT'), 'ZOE\r\n');
     fs.cpSync(site.siteFolder, path.join(site.cgiBin, 'traced'), { recursive: true });
     fs.writeFileSync(path.join(site.cgiBin, 'traced', 'debug'), '');
-    const names = ['pageserve', 'sitefind'];
-    if (await hasFastCgiMode(path.join(binDir, 'formpost'))) names.push('formpost');
-    for (const name of names) {
+    // Each started as lighttpd, mod_fcgid and spawn-fcgi start it: its listening socket as
+    // standard input, nothing on its command line (which formpost's trace shows).
+    for (const name of programs) {
       const socket = path.join(folder, `${name}.sock`);
-      const child = startGroup(path.join(site.cgiBin, name), ['--fastcgi', socket],
-        { cwd: site.cgiBin, env: {}, log: path.join(folder, `${name}.log`) });
-      for (let i = 0; i < 100 && !fs.existsSync(socket); i++) await sleep(50);
+      const child = startGroup(spawnFcgi, ['-n', '-s', socket, '-d', site.cgiBin, '--', path.join(site.cgiBin, name)],
+        { env: {}, log: path.join(folder, `${name}.log`) });
       responders[name] = { child, socket };
     }
+    await waitForFiles(Object.values(responders).map(({ socket }) => socket));
   });
   after(async () => {
     for (const { child } of Object.values(responders)) await stopGroup(child);
@@ -72,6 +73,9 @@ describe('one responder, interleaved requests', { skip }, () => {
 
   test('each answer is the CGI answer to the same request', async () => {
     const page = 'filename=request.htm&%24%24INPUTFIELDNAME1=OwnerName&%24%24INPUTFIELDVALUE1=';
+    const accepted = 'base=demo&BNUSERID=ALICE&BNPASSWORD=wonderland&Subject=One';
+    const refused = 'base=traced&BNUSERID=ALICE&BNPASSWORD=wrong&Subject=Two';
+    const asWebUser = 'base=demo&BNUSERID=REMOTE_USER&BNPASSWORD=&Subject=Three';
     const requests = [
       ['pageserve', cgiEnvironment('pageserve', `base=demo&${page}Ann`, { HTTP_X_MARK: 'first' })],
       ['pageserve', cgiEnvironment('pageserve', `base=traced&${page}Bo`, { REMOTE_USER: 'alice', AUTH_TYPE: 'Basic' })],
@@ -87,15 +91,13 @@ describe('one responder, interleaved requests', { skip }, () => {
         { REMOTE_USER: 'alice' })],
       ['sitefind', cgiEnvironment('sitefind', 'base=demo&searchstring=%3Cb%3E&search=or')],
       ['sitefind', cgiEnvironment('sitefind', 'base=demo&DOCUMENT_ROOT=%2Fetc&searchstring=root&search=or&debug=1')],
+      ['formpost', postEnvironment('formpost', refused), refused],
+      ['formpost', postEnvironment('formpost', refused, { HTTP_X_MARK: 'traced' }), refused],
+      ['formpost', postEnvironment('formpost', accepted), accepted],
+      // The web user's post needs no password; the same post without a login is refused.
+      ['formpost', postEnvironment('formpost', asWebUser, { REMOTE_USER: 'alice', AUTH_TYPE: 'Basic' }), asWebUser],
+      ['formpost', postEnvironment('formpost', asWebUser), asWebUser],
     ];
-    if (responders.formpost) {
-      const accepted = 'base=demo&BNUSERID=ALICE&BNPASSWORD=wonderland&Subject=One';
-      const refused = 'base=traced&BNUSERID=ALICE&BNPASSWORD=wrong&Subject=Two';
-      requests.push(['formpost', postEnvironment('formpost', refused), refused],
-        ['formpost', postEnvironment('formpost', refused, { HTTP_X_MARK: 'traced' }), refused]);
-      // An accepted post writes a file per run: it is checked alone, at the end.
-      requests.push(['formpost', postEnvironment('formpost', accepted), accepted]);
-    }
     // Interleaved: the programs and the sites alternate, twice over in a different order.
     const order = [...requests.keys()].sort((a, b) => (a % 3) - (b % 3) || a - b);
     for (const index of [...order, ...order.reverse()]) {

@@ -6,16 +6,13 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { fastcgiServers, hasFastCgiMode, standInFor } from './lib/fastcgi_servers.mjs';
+import { fastcgiServers } from './lib/fastcgi_servers.mjs';
 import { request } from './lib/http.mjs';
 import { alice, forged, formPage, post, search } from './lib/requests.mjs';
 import { servers } from './lib/servers.mjs';
 import {
-  binDir, findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles, removeFolder,
+  findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles, removeFolder,
 } from './lib/site.mjs';
-
-const formpostMode = await hasFastCgiMode(path.join(binDir, 'formpost'));
-const noFormpost = !formpostMode && 'formpost has no FastCGI mode yet (formpost --fastcgi ends at once)';
 
 function missingFor(server) {
   const missing = server.tools.filter((tool) => !findTool(tool));
@@ -46,8 +43,10 @@ for (const server of fastcgiServers) {
       const cgiFolder = makeRunFolder(`${server.name}-cgi`);
       folders.push(fastFolder, cgiFolder);
       fastSite = layOutSite(fastFolder, { recording: true });
-      if (!formpostMode) standInFor(fastSite, 'formpost');
       cgiSite = layOutSite(cgiFolder);
+      // The FastCGI configurations name formpost.ini for the process, so it must be there; an
+      // empty one holds the defaults, which the CGI runs read from beside the program.
+      for (const laidOut of [fastSite, cgiSite]) fs.writeFileSync(path.join(laidOut.cgiBin, 'formpost.ini'), '');
       fast = await server.start(fastSite, path.join(fastFolder, 'run'));
       cgi = await cgiServer.start(cgiSite, path.join(cgiFolder, 'run'));
     });
@@ -97,7 +96,7 @@ for (const server of fastcgiServers) {
     });
 
     test('formpost: a post is stored as the CGI run stores it; a forged header still needs the password',
-      { skip: noFormpost }, async () => {
+      async () => {
         await sameAsCgi('/cgi-bin/formpost', { method: 'POST', body: post });
         const [fastFile] = postedFiles(fastSite);
         const [cgiFile] = postedFiles(cgiSite);

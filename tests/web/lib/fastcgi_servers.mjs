@@ -1,36 +1,10 @@
 // The three web servers started with their FastCGI configurations of docs/config: lighttpd and
 // Apache (mod_fcgid) start the responders themselves, nginx passes to responders started
 // beforehand with spawn-fcgi, in the programs' folder, as nginx-fastcgi.conf says.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { prepareRunDir, serverEnv, startApache, startGroup, startLighttpd, startNginx, waitForFiles } from './servers.mjs';
-import { findTool, isRoot, programs, runIds, sleep } from './site.mjs';
-
-// Whether the built program answers as a FastCGI responder: `PROGRAM --fastcgi SOCKET` then
-// stays running and makes its socket (a program without the mode reads the words as its
-// command line and ends).
-export async function hasFastCgiMode(program) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'fastcgi-probe-'));
-  const socket = path.join(folder, 'probe.sock');
-  const child = spawn(program, ['--fastcgi', socket], { env: {}, stdio: 'ignore' });
-  let ended = false;
-  child.on('exit', () => { ended = true; });
-  for (let i = 0; i < 30 && !ended && !fs.existsSync(socket); i++) await sleep(50);
-  await sleep(200);
-  const serving = !ended && fs.existsSync(socket);
-  child.kill('SIGKILL');
-  for (let i = 0; i < 50 && !ended; i++) await sleep(20);
-  fs.rmSync(folder, { recursive: true, force: true });
-  return serving;
-}
-
-// A program that is not yet a responder keeps its place with a stand-in that holds its socket
-// and never answers, so that the servers that start every responder still start.
-export function standInFor(site, program) {
-  fs.writeFileSync(path.join(site.cgiBin, program), '#!/bin/sh\nexec sleep 3600\n', { mode: 0o755 });
-}
+import { findTool, isRoot, programs, runIds } from './site.mjs';
 
 export const fastcgiServers = [
   {
