@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -91,6 +92,37 @@ FileRead ReadWholeFile(std::string_view path, std::string reuse = {});
 // rewrites while the site is live (the valid-users list, the password file).
 FileRead ReadWholeFileSharedWithWriters(std::u16string_view path);
 
+// A file opened for reading piece by piece, closed when the object goes: for a reader that keeps
+// one buffer of its own, never a buffer of the file's size. It opens as ReadWholeFile does
+// (others may read the file meanwhile but not write it; a folder, and on POSIX a pipe, socket or
+// device, counts as a file that cannot be opened), and reads at most the size the file had when
+// it was opened.
+class FileReader {
+ public:
+  // Empty optional when the file cannot be opened or its size cannot be read.
+  static std::optional<FileReader> Open(std::string_view path);
+
+  ~FileReader();
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Reads up to `buffer.size()` bytes into the buffer and returns how many. 0 at the end of the
+  // file, and after a read error (the rest counts as missing, as a short read of ReadWholeFile).
+  std::size_t Read(std::span<char> buffer);
+
+ private:
+  friend class OpenFolder;
+  FileReader(std::intptr_t handle, std::uint64_t size) : handle_(handle), left_(size) {}
+  // The reader of a file just opened (closed here when it is no file that can be read).
+  static std::optional<FileReader> Adopt(std::intptr_t handle);
+  void Close();
+
+  std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
+  std::uint64_t left_;    // bytes that may still be read
+};
+
 // True when an entry of this name (file or folder) exists. No other access is needed.
 bool Exists(std::u16string_view path);
 bool Exists(std::string_view path);
@@ -118,6 +150,37 @@ struct FolderId {
   friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 std::optional<FolderId> IdentifyFolder(std::string_view folder);
+
+// A folder held open for a walk: its identity and its listing come from the opened folder
+// itself, and its files are opened relative to it, so no path is looked up again from the top
+// for each of them. Opening follows links: the folder is the one a link leads to. Closed when
+// the object goes; it may be used from several threads at once.
+class OpenFolder {
+ public:
+  // Empty optional when the path names no folder that can be opened. An empty path is the
+  // working directory.
+  static std::optional<OpenFolder> Open(std::string_view path);
+
+  ~OpenFolder();
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // What identifies the folder (see IdentifyFolder); empty optional when it cannot be read.
+  std::optional<FolderId> Identity() const;
+  // The entries, as ListFolder gives them. Names are the exact bytes (ANSI on Windows) listed.
+  std::optional<std::vector<NarrowFolderEntry>> List() const;
+  // Opens the file of this name in the folder as FileReader::Open opens a path.
+  std::optional<FileReader> OpenFile(std::string_view name) const;
+
+ private:
+  OpenFolder(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  void Close();
+
+  std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
+  std::string path_;      // the path it was opened by, in the system's form
+};
 
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.
@@ -242,6 +305,10 @@ std::optional<std::string> WorkingDirectoryNarrow();
 // The folder that holds the running executable, ending in a separator; empty optional when
 // unknown.
 std::optional<std::u16string> ExecutableFolder();
+
+// The folder of the installed settings files, ending in a separator, read when none stands beside
+// the executable: /etc/site-cgi/ on POSIX; none on Windows, where they stand beside the programs.
+std::optional<std::u16string> InstalledSettingsFolder();
 
 // Fills the bytes from the platform's cryptographic random source.
 void FillRandom(std::span<std::uint8_t> bytes);

@@ -1,6 +1,7 @@
 // sitefind: searches the published site's pages for the visitor's words and answers with the
 // list of hits.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,17 +73,17 @@ void Run(toolkit::ResponseProgress& response) {
     toolkit::PrintBytes("Searching for %s <p>", searchDisplay);
     toolkit::PrintBytes("<UL>\n");
 
-    sitefind::SearchContext context;
     const auto host = platform::ProcessEnvironment().GetNarrow("HTTP_HOST");
-    context.urlBase = "HTTP://" + host.value_or("") + "/";
-    sitefind::ChooseSearchRoot(request, base, settings.searchRoots, context);
+    const sitefind::SearchContext context = sitefind::ChooseSearchRoot(
+        request, base, settings.searchRoots, "HTTP://" + host.value_or("") + "/");
 
-    sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode),
-                         sitefind::MatchingThreads(settings.threads));
+    const std::int32_t hitCount =
+        sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode),
+                             sitefind::MatchingThreads(settings.threads));
 
     toolkit::PrintBytes("</UL>\n");
-    if (context.hitCount != 0) {
-      toolkit::PrintBytes("Found <B>%d</B> hits for %s", context.hitCount, searchDisplay);
+    if (hitCount != 0) {
+      toolkit::PrintBytes("Found <B>%d</B> hits for %s", hitCount, searchDisplay);
     } else {
       toolkit::PrintBytes("<B>No hits found</B> !!!\n");
     }

@@ -1,52 +1,45 @@
 #include "sitefind/page_matcher.h"
 
-#include <cstring>
-#include <new>
+#include <algorithm>
 #include <utility>
 
-#include "platform/platform.h"
-#include "sitefind/fold.h"
-
 namespace sitefind {
+namespace {
 
-std::optional<Hit> PageMatcher::MatchFile(const std::string& path, const SearchQuery& query) {
-  try {
-    return MatchFileOrThrow(path, query);
-  } catch (const std::bad_alloc&) {
-    // A page too large for its buffers is skipped like one that cannot be read.
-    return std::nullopt;
+// Windows overlap by one less than the longest text that must be found whole in one of them.
+std::size_t OverlapFor(const SearchQuery& query) {
+  std::size_t overlap = PageFactsFinder::Overlap();
+  for (const TextFinder& word : query.words) {
+    overlap = std::max(overlap, word.needle().size() - 1);
   }
+  return overlap;
 }
 
-std::optional<Hit> PageMatcher::MatchFileOrThrow(const std::string& path,
-                                                 const SearchQuery& query) {
-  try {
-    return MatchHeldFile(path, query);
-  } catch (const std::bad_alloc&) {
-    asRead_ = std::string();
-    folded_ = std::string();
-    throw;
+}  // namespace
+
+PageMatcher::PageMatcher(const SearchQuery& query) : windows_(OverlapFor(query)), words_(query) {}
+
+std::optional<PageFacts> PageMatcher::MatchFile(std::optional<platform::FileReader> page) {
+  if (!windows_.Open(std::move(page))) return std::nullopt;
+  words_.Reset();
+  // A page held whole in its first window is looked at for its facts only when it is a hit; a
+  // longer one is looked at window by window as it is read, so it is read once.
+  PageFactsFinder facts;
+  while (const auto window = windows_.Next()) {
+    const bool whole = windows_.ended() && windows_.offset() == 0;
+    if (!whole) facts.Look(*window, windows_.offset());
+    words_.Look(*window, windows_.ended());
+    if (!words_.hit()) continue;
+    if (whole) return FactsOf(*window);
+    // The rest of the page is read for the facts alone, until nothing can change them.
+    while (!facts.complete()) {
+      const auto rest = windows_.Next();
+      if (!rest) break;
+      facts.Look(*rest, windows_.offset());
+    }
+    return facts.Facts();
   }
-}
-
-std::optional<Hit> PageMatcher::MatchHeldFile(const std::string& path, const SearchQuery& query) {
-  platform::FileRead read = platform::ReadWholeFile(std::string_view(path), std::move(asRead_));
-  asRead_ = std::move(read.bytes);
-  if (read.status == platform::FileRead::Status::kTooLarge) throw std::bad_alloc();
-  if (!read.ok()) return std::nullopt;
-
-  // Nothing after the first zero byte takes part in any test.
-  const void* zero = std::memchr(asRead_.data(), 0, asRead_.size());
-  const std::size_t textLength =
-      zero == nullptr ? asRead_.size()
-                      : static_cast<std::size_t>(static_cast<const char*>(zero) - asRead_.data());
-  const std::string_view asRead(asRead_.data(), textLength);
-
-  // The words are found in the bytes as read; only a hit needs the folded copy, from which
-  // the marker, the title tags and the description are taken.
-  if (!Matches(asRead, query)) return std::nullopt;
-  FoldInto(asRead, folded_);
-  return Hit{IsDiagramPage(folded_), BuildLinkText(folded_, asRead, path)};
+  return std::nullopt;
 }
 
 }  // namespace sitefind

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sitefind/text_finder.h"
 #include "toolkit/escape.h"
 #include "toolkit/format.h"
 #include "toolkit/output.h"
@@ -10,34 +9,6 @@
 
 namespace sitefind {
 namespace {
-
-const TextFinder& DiagramMarker() {
-  static const TextFinder finder("CONTENT_IS_A_BRENNICOR_DIAGRAM");
-  return finder;
-}
-const TextFinder& DescriptionTag() {
-  static const TextFinder finder("<META NAME=\"DESCRIPTION\" CONTENT=\"");
-  return finder;
-}
-const TextFinder& TitleOpen() {
-  static const TextFinder finder("<TITLE>");
-  return finder;
-}
-const TextFinder& TitleClose() {
-  static const TextFinder finder("</TITLE>");
-  return finder;
-}
-
-// The title as written, when the page has a usable one: both tags present, the opening tag
-// not at the very start of the file, and at least two characters between the tags.
-std::optional<std::string_view> UsableTitle(std::string_view foldedText, std::string_view asRead) {
-  const std::size_t open = TitleOpen().Find(foldedText);
-  const std::size_t close = TitleClose().Find(foldedText);
-  if (open == TextFinder::npos || close == TextFinder::npos || open == 0) return std::nullopt;
-  const std::size_t titleStart = open + TitleOpen().needle().size();
-  if (close <= titleStart + 1) return std::nullopt;
-  return asRead.substr(titleStart, close - titleStart);
-}
 
 // The entry name: what follows the last '/' and then the last '\' of the path.
 std::string_view FileName(std::string_view path) {
@@ -50,24 +21,12 @@ std::string_view FileName(std::string_view path) {
 
 }  // namespace
 
-bool IsDiagramPage(std::string_view foldedText) { return DiagramMarker().IsIn(foldedText); }
-
-std::optional<std::string_view> ExtractDescription(std::string_view foldedText) {
-  const std::size_t tag = DescriptionTag().Find(foldedText);
-  if (tag == TextFinder::npos) return std::nullopt;
-  const std::size_t valueStart = tag + DescriptionTag().needle().size();
-  const std::size_t quote = foldedText.find('"', valueStart);
-  if (quote == std::string_view::npos) return std::nullopt;
-  return foldedText.substr(valueStart, quote - valueStart);
-}
-
-std::string BuildLinkText(std::string_view foldedText, std::string_view asRead,
-                          std::string_view path) {
-  std::string linkText(UsableTitle(foldedText, asRead).value_or(FileName(path)));
+std::string LinkText(const PageFacts& facts, std::string_view path) {
+  std::string linkText = facts.title ? *facts.title : std::string(FileName(path));
   linkText += "</A>";
-  if (const auto description = ExtractDescription(foldedText)) {
+  if (facts.description) {
     linkText += "<BR>";
-    linkText += *description;
+    linkText += *facts.description;
   }
   return linkText;
 }
@@ -80,16 +39,23 @@ std::string LinkAddress(const SearchContext& context, std::string_view path) {
   return toolkit::ReplaceAll(address, '\\', "/");
 }
 
-std::string FormatHitLine(const SearchContext& context, std::string_view path, const Hit& hit) {
-  const std::string& target = hit.isDiagram ? context.diagramTarget : context.nonDiagramTarget;
+std::string FormatHitLine(const SearchContext& context, std::string_view path,
+                          const PageFacts& facts) {
+  const std::string& target = facts.isDiagram ? context.diagramTarget : context.nonDiagramTarget;
   return toolkit::Format("<LI><A HREF=\"%s\" TARGET=\"%s\">%s\n",
                          toolkit::HtmlAttributeEscape(LinkAddress(context, path)),
-                         toolkit::HtmlAttributeEscape(target), hit.linkText);
+                         toolkit::HtmlAttributeEscape(target), LinkText(facts, path));
 }
 
-void WriteHitLine(SearchContext& context, std::string_view path, const Hit& hit) {
-  toolkit::WriteText(FormatHitLine(context, path, hit));
-  ++context.hitCount;
+void HitReport::Add(std::string_view path, const PageFacts& facts) {
+  lines_ += FormatHitLine(context_, path, facts);
+  ++hitCount_;
+}
+
+void HitReport::Write() {
+  if (lines_.empty()) return;
+  toolkit::WriteText(lines_);
+  lines_.clear();
 }
 
 }  // namespace sitefind

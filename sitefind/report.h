@@ -1,33 +1,20 @@
-// The hit report: the frame a hit opens in, its link text from the page's title and
-// description, its address below the search root, and the list line that shows it.
+// The hit report: every byte of HTML of a hit's list line. The frame a hit opens in, its link
+// text from the page's title and description, its address below the search root, and the line.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "sitefind/page_facts.h"
 #include "sitefind/search_context.h"
 
 namespace sitefind {
 
-// What a matching page contributes to its list line.
-struct Hit {
-  bool isDiagram = false;  // the page carries the diagram marker
-  std::string linkText;    // title or file name, "</A>", then "<BR>" and the description if any
-};
-
-// True when the folded text holds the diagram marker anywhere.
-bool IsDiagramPage(std::string_view foldedText);
-
-// The value of the description tag, from the folded text (so in capitals); empty optional when
-// the tag or its closing quote is missing. An empty value is a description too.
-std::optional<std::string_view> ExtractDescription(std::string_view foldedText);
-
-// The link text: the title as written in the page when it is usable, else the file's name;
-// then "</A>"; then "<BR>" and the description when there is one. `asRead` is the page text in
-// its own letter case, as long as `foldedText`.
-std::string BuildLinkText(std::string_view foldedText, std::string_view asRead,
-                          std::string_view path);
+// The link text: the title when the page has a usable one, else the file's name (what follows
+// the last '/' and then the last '\' of the path); then "</A>"; then "<BR>" and the
+// description when there is one.
+std::string LinkText(const PageFacts& facts, std::string_view path);
 
 // The page's address: `urlBase` followed by the path without its first `rootPrefixLength`
 // characters, with every backslash turned into '/'.
@@ -35,9 +22,24 @@ std::string LinkAddress(const SearchContext& context, std::string_view path);
 
 // "<LI><A HREF=\"address\" TARGET=\"target\">link text\n", with the address and the target
 // escaped for the attribute.
-std::string FormatHitLine(const SearchContext& context, std::string_view path, const Hit& hit);
+std::string FormatHitLine(const SearchContext& context, std::string_view path,
+                          const PageFacts& facts);
 
-// Writes the hit's line and counts it.
-void WriteHitLine(SearchContext& context, std::string_view path, const Hit& hit);
+// The hit lines of one search, counted. Lines added together leave in one write.
+class HitReport {
+ public:
+  explicit HitReport(const SearchContext& context) : context_(context) {}
+
+  void Add(std::string_view path, const PageFacts& facts);
+  // Writes the lines added since the last write.
+  void Write();
+
+  std::int32_t hitCount() const { return hitCount_; }
+
+ private:
+  const SearchContext& context_;
+  std::string lines_;
+  std::int32_t hitCount_ = 0;
+};
 
 }  // namespace sitefind

@@ -2,48 +2,43 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
+#include "sitefind/batched_matcher.h"
 #include "sitefind/page_matcher.h"
-#include "sitefind/parallel_matcher.h"
 #include "sitefind/report.h"
 #include "sitefind/walk.h"
 
 namespace sitefind {
-namespace {
-
-// Pages queued for the matching threads. A queued page costs only its path and a slot (about
-// a hundred bytes); its bytes are read when a thread takes it, so at most one page per thread is
-// held in memory. A long queue keeps the threads busy while the walk waits for a processor on a
-// busy machine, or while a large page at the head of the queue is matched.
-constexpr std::size_t kPagesQueued = 4096;
-
-// Threads used when the settings leave the choice open. Beyond a few, each more thread adds
-// more time in the kernel (opening and reading files side by side) than it takes off the walk,
-// and each may hold one more of the site's largest pages in memory.
-constexpr unsigned kMostDefaultThreads = 4;
-
-}  // namespace
 
 unsigned MatchingThreads(unsigned setting) {
   if (setting != 0) return setting;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultThreads);
+  return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-void SearchSite(SearchContext& context, const SearchQuery& query, unsigned threads) {
-  const auto writeHit = [&context](const std::string& path, const Hit& hit) {
-    WriteHitLine(context, path, hit);
-  };
-  if (threads <= 1) {
-    PageMatcher matcher;
-    WalkFolder(context.root, SearchExtensions(), [&](const std::string& path) {
-      if (const auto hit = matcher.MatchFile(path, query)) writeHit(path, *hit);
+std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
+                        unsigned mostThreads) {
+  HitReport report(context);
+  if (mostThreads <= 1) {
+    PageMatcher matcher(query);
+    WalkFolder(context.root, SearchExtensions(), [&](const WalkedPage& page) {
+      if (const auto facts = matcher.MatchFile(page.Open())) {
+        report.Add(page.path, *facts);
+        report.Write();  // before the next page is read
+      }
     });
-    return;
+    return report.hitCount();
   }
-  ParallelMatcher matcher(query, threads, kPagesQueued, writeHit);
+  BatchedMatcher matcher(query, mostThreads, [&report](const BatchedMatcher::Batch& batch) {
+    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+      if (batch.hits[i]) report.Add(batch.pages[i].path, *batch.hits[i]);
+    }
+    report.Write();  // the lines of the pages finished together, at once
+  });
   WalkFolder(context.root, SearchExtensions(),
-             [&matcher](const std::string& path) { matcher.Offer(path); });
+             [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
   matcher.Finish();
+  return report.hitCount();
 }
 
 }  // namespace sitefind

@@ -2,18 +2,22 @@
 // written as its list line.
 #pragma once
 
+#include <cstdint>
+
 #include "sitefind/match.h"
 #include "sitefind/search_context.h"
 
 namespace sitefind {
 
-// How many threads match pages for a `Threads` setting: the setting itself, or for 0 one per
-// processor, at most four.
+// The most threads that match pages for a `Threads` setting: the setting itself, or for 0 one
+// per processor. 1 means none beside the walk.
 unsigned MatchingThreads(unsigned setting);
 
-// With one thread the pages are read and matched by the walk itself; with more, the walk offers
-// them to that many matching threads and writes the hits in the walk's order, so the page is
-// the same byte for byte.
-void SearchSite(SearchContext& context, const SearchQuery& query, unsigned threads);
+// Walks the site from the context's root and writes a list line for every page that matches;
+// returns how many were written. With one thread the walk reads and matches each page itself
+// and writes its line at once; with more, the pages go to matching threads, started as the work
+// asks, and the hits are written in the walk's order, so the page is the same byte for byte.
+std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
+                        unsigned mostThreads);
 
 }  // namespace sitefind

@@ -1,4 +1,5 @@
-// The state of one search request, shared by the flow, the walk and the hit report.
+// Where one search request looks and how its hits are linked: chosen once by the flow, then
+// read by the walk and the hit report.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ struct SearchContext {
   // The TARGET frame for pages that carry the diagram marker, and for all other pages.
   std::string diagramTarget;
   std::string nonDiagramTarget;
-  // Hit lines written so far.
-  std::int32_t hitCount = 0;
 };
 
 }  // namespace sitefind

@@ -1,5 +1,7 @@
 #include "sitefind/search_root.h"
 
+#include <utility>
+
 #include "platform/platform.h"
 #include "toolkit/text.h"
 
@@ -25,13 +27,16 @@ std::optional<std::string> SchemeOf(std::string_view url) {
   return std::nullopt;
 }
 
-void RootBelow(std::string_view folder, std::string_view base, SearchContext& context) {
+SearchContext RootBelow(std::string_view folder, std::string_view base, std::string urlBase) {
+  SearchContext context;
   context.root = std::string(folder) + platform::kFolderSeparatorNarrow;
   if (!base.empty()) {
     context.root += toolkit::WithNativeSeparators(base);
     context.root += platform::kFolderSeparatorNarrow;
   }
   context.rootPrefixLength = static_cast<std::int32_t>(folder.size() + 1);
+  context.urlBase = std::move(urlBase);
+  return context;
 }
 
 }  // namespace
@@ -70,8 +75,8 @@ bool IsSafeRootUrl(std::string_view url) {
   return !scheme || *scheme == "HTTP" || *scheme == "HTTPS";
 }
 
-void ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view base,
-                      std::span<const std::string> allowedFolders, SearchContext& context) {
+SearchContext ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view base,
+                               std::span<const std::string> allowedFolders, std::string urlBase) {
   const platform::Environment& environment = platform::ProcessEnvironment();
   const std::optional<std::string> documentRoot = environment.GetNarrow("DOCUMENT_ROOT");
 
@@ -79,22 +84,23 @@ void ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view
   if (requested) requested = toolkit::WithNativeSeparators(*requested);
   if (requested && !requested->empty() &&
       IsAllowedSearchRoot(*requested, documentRoot, allowedFolders)) {
+    SearchContext context;
     context.root = *requested;
     if (!toolkit::EndsInSeparator(context.root)) context.root += platform::kFolderSeparatorNarrow;
     context.rootPrefixLength = static_cast<std::int32_t>(context.root.size());
     if (auto target = request.FindField("DIAGRAM_TARGET=")) context.diagramTarget = *target;
     if (auto target = request.FindField("NONDIAGRAM_TARGET=")) context.nonDiagramTarget = *target;
-    if (auto url = request.FindField("SEARCH_ROOT_URL="); url && IsSafeRootUrl(*url)) {
-      context.urlBase = *url + "/";
-    }
-    return;
+    const auto url = request.FindField("SEARCH_ROOT_URL=");
+    context.urlBase = url && IsSafeRootUrl(*url) ? *url + "/" : std::move(urlBase);
+    return context;
   }
-  if (documentRoot) return RootBelow(*documentRoot, base, context);
+  if (documentRoot) return RootBelow(*documentRoot, base, std::move(urlBase));
   if (const auto translated = environment.GetNarrow("PATH_TRANSLATED")) {
-    return RootBelow(*translated, base, context);
+    return RootBelow(*translated, base, std::move(urlBase));
   }
-  context.root.clear();
-  context.rootPrefixLength = 0;
+  SearchContext context;  // the working directory
+  context.urlBase = std::move(urlBase);
+  return context;
 }
 
 }  // namespace sitefind

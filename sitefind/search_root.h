@@ -31,11 +31,12 @@ bool IsAllowedSearchRoot(std::string_view requested,
 // letter case, with no blank or control character anywhere.
 bool IsSafeRootUrl(std::string_view url);
 
-// Sets the context's root and rootPrefixLength, and (for an honoured "DOCUMENT_ROOT=" field)
-// the frames and the link base from the request, first rule that applies: the field (when not
-// empty and allowed), the environment's DOCUMENT_ROOT, PATH_TRANSLATED, else the working
-// directory. `base` is the sanitised "base=" value.
-void ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view base,
-                      std::span<const std::string> allowedFolders, SearchContext& context);
+// The search's root and rootPrefixLength, first rule that applies: the request's
+// "DOCUMENT_ROOT=" field (when not empty and allowed), the environment's DOCUMENT_ROOT,
+// PATH_TRANSLATED, else the working directory. The link base is `urlBase` and the frames are
+// empty, except for an honoured field, where the request's own frames and link base apply.
+// `base` is the sanitised "base=" value.
+SearchContext ChooseSearchRoot(const toolkit::NarrowCgiRequest& request, std::string_view base,
+                               std::span<const std::string> allowedFolders, std::string urlBase);
 
 }  // namespace sitefind

@@ -16,8 +16,8 @@ namespace sitefind {
 struct SitefindSettings {
   std::vector<std::string> searchRoots;  // "SearchRoots": folders separated by ';'
   bool allowDebug = false;               // "AllowDebug": 0 or 1
-  // "Threads": how many threads read and match pages, 1 to 256; 0 (the default) is one per
-  // processor, at most four. The page written is the same for every value.
+  // "Threads": the most threads that read and match pages, 1 to 256; 0 (the default) is up to
+  // one per processor, started as the work asks. The page written is the same for every value.
   unsigned threads = 0;
   toolkit::RequestLimits requestLimits;  // "MaxRequestBytes", "MaxFields"
 };

@@ -46,14 +46,23 @@ bool Fits(unsigned char byte, const TextFinder::Probe& probe) {
   return (byte | probe.mask) == probe.value;
 }
 
-bool NeedleAt(const char* at, const std::string& needle) {
+// The folded needle at `at`; counts the bytes compared.
+bool NeedleAt(const char* at, const std::string& needle, std::size_t& comparisons) {
   for (std::size_t i = 0; i < needle.size(); ++i) {
+    ++comparisons;
     if (FoldByte(static_cast<unsigned char>(at[i])) != static_cast<unsigned char>(needle[i])) {
       return false;
     }
   }
   return true;
 }
+
+// The fast scan compares the whole needle wherever its two probes fit. On a text made of the
+// needle's own bytes they fit nearly everywhere, so once it has compared more than this many
+// bytes for each text byte passed (plus a start-up allowance), the search goes on with the scan
+// that never looks back.
+constexpr std::size_t kComparisonsPerByte = 2;
+constexpr std::size_t kComparisonsAllowance = 256;
 
 }  // namespace
 
@@ -77,12 +86,47 @@ TextFinder::TextFinder(std::string_view needle) : needle_(needle) {
   }
   rare_ = ProbeAt(needle_, rarest);
   other_ = ProbeAt(needle_, next);
+
+  border_.assign(needle_.size(), 0);
+  std::uint32_t border = 0;
+  for (std::size_t i = 1; i < needle_.size(); ++i) {
+    while (border > 0 && needle_[i] != needle_[border]) border = border_[border - 1];
+    if (needle_[i] == needle_[border]) ++border;
+    border_[i] = border;
+  }
 }
 
-std::size_t TextFinder::Find(std::string_view text) const {
+TextFinder::Search TextFinder::ScanOnwards(std::string_view text, std::size_t start,
+                                           std::size_t comparisons) const {
+  // Knuth, Morris and Pratt: each text byte is passed once, and each mismatch moves the needle
+  // on by at least one place, so at most two comparisons fall on each text byte.
+  Search search{npos, comparisons};
   const std::size_t length = needle_.size();
-  if (length == 0) return 0;
-  if (length > text.size()) return npos;
+  std::size_t matched = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const auto byte = static_cast<char>(FoldByte(static_cast<unsigned char>(text[i])));
+    ++search.comparisons;
+    while (matched > 0 && needle_[matched] != byte) {
+      matched = border_[matched - 1];
+      ++search.comparisons;
+    }
+    if (needle_[matched] == byte) ++matched;
+    if (matched == length) {
+      search.at = i + 1 - length;
+      return search;
+    }
+  }
+  return search;
+}
+
+TextFinder::Search TextFinder::Scan(std::string_view text) const {
+  const std::size_t length = needle_.size();
+  if (length == 0) return {0, 0};
+  if (length > text.size()) return {npos, 0};
+  std::size_t comparisons = 0;
+  const auto overBudget = [&comparisons](std::size_t passed) {
+    return comparisons > kComparisonsPerByte * passed + kComparisonsAllowance;
+  };
   const char* data = text.data();
   // Every start from 0 to `starts` - 1 leaves room for the whole needle.
   const std::size_t starts = text.size() - length + 1;
@@ -103,19 +147,20 @@ std::size_t TextFinder::Find(std::string_view text) const {
     auto candidates = static_cast<unsigned>(_mm_movemask_epi8(fits));
     while (candidates != 0) {
       const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(candidates));
-      if (NeedleAt(data + start, needle_)) return start;
+      if (NeedleAt(data + start, needle_, comparisons)) return {start, comparisons};
+      if (overBudget(start)) return ScanOnwards(text, start + 1, comparisons);
       candidates &= candidates - 1;
     }
   }
 #endif
   for (; at < starts; ++at) {
     if (Fits(static_cast<unsigned char>(data[at + rare_.offset]), rare_) &&
-        Fits(static_cast<unsigned char>(data[at + other_.offset]), other_) &&
-        NeedleAt(data + at, needle_)) {
-      return at;
+        Fits(static_cast<unsigned char>(data[at + other_.offset]), other_)) {
+      if (NeedleAt(data + at, needle_, comparisons)) return {at, comparisons};
+      if (overBudget(at)) return ScanOnwards(text, at + 1, comparisons);
     }
   }
-  return npos;
+  return {npos, comparisons};
 }
 
 }  // namespace sitefind

@@ -26,6 +26,8 @@ class FileDescriptor {
 
   bool valid() const { return fd_ >= 0; }
   int get() const { return fd_; }
+  // Gives up the descriptor without closing it; the caller closes it.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now; the result of close(2), or 0 when nothing was open.
   int Close() {
     if (fd_ < 0) return 0;

@@ -13,6 +13,7 @@
 #include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/listing.h"
 #include "platform/posix/native_path.h"
 #include "platform/unicode.h"
 
@@ -82,10 +83,6 @@ bool ExistsNative(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
 template <class Add>
 bool ListNative(const std::string& folder, Add add) {
@@ -93,20 +90,9 @@ bool ListNative(const std::string& folder, Add add) {
   std::string prefix = folder;
   if (prefix.empty()) prefix.push_back('.');
   if (prefix.back() != '/') prefix.push_back('/');
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(prefix.c_str()));
+  const posix::Listing dir(::opendir(prefix.c_str()));
   if (!dir) return false;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      std::string full = prefix;
-      full.append(name);
-      isFolder = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-    add(name, isFolder);
-  }
+  posix::ReadListing(dir.get(), add);
   return true;
 }
 

@@ -89,15 +89,6 @@ bool ListNative(std::wstring folder, Add add) {
   return true;
 }
 
-// The folder opened for its attributes only (also a link's target), for identifying it.
-FileHandle OpenForAttributes(std::wstring native) {
-  if (HoldsZero(native)) return FileHandle();
-  if (native.empty()) native = L".";
-  return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
 ErrorCode CreateNative(const std::wstring& folder) {
   if (HoldsZero(folder)) return ERROR_INVALID_NAME;
   if (::CreateDirectoryW(folder.c_str(), nullptr)) return 0;
@@ -132,6 +123,28 @@ std::optional<std::wstring> FinalPath(const FileHandle& handle) {
 
 }  // namespace
 
+namespace win32 {
+
+FileHandle OpenForAttributes(std::wstring native) {
+  if (HoldsZero(native)) return FileHandle();
+  if (native.empty()) native = L".";
+  return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<FolderId> IdentifyOpened(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return std::nullopt;
+  const std::uint64_t index =
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return FolderId{info.dwVolumeSerialNumber, index};
+}
+
+}  // namespace win32
+
 FileRead ReadWholeFile(std::u16string_view path, std::string reuse) {
   return ReadNative(NativePath(path), std::move(reuse));
 }
@@ -164,24 +177,19 @@ std::optional<std::vector<NarrowFolderEntry>> ListFolder(std::string_view folder
 }
 
 std::optional<FolderId> IdentifyFolder(std::string_view folder) {
-  const FileHandle handle = OpenForAttributes(NativePath(folder));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return std::nullopt;
-  const std::uint64_t index =
-      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return FolderId{info.dwVolumeSerialNumber, index};
+  const FileHandle handle = win32::OpenForAttributes(NativePath(folder));
+  if (!handle.valid()) return std::nullopt;
+  return win32::IdentifyOpened(handle.get());
 }
 
 std::optional<std::string> ResolvePath(std::string_view path) {
-  std::optional<std::wstring> resolved = FinalPath(OpenForAttributes(NativePath(path)));
+  std::optional<std::wstring> resolved = FinalPath(win32::OpenForAttributes(NativePath(path)));
   if (!resolved) return std::nullopt;
   return EncodeCodePage(CP_ACP, *resolved);
 }
 
 std::optional<std::u16string> ResolvePath(std::u16string_view path) {
-  std::optional<std::wstring> resolved = FinalPath(OpenForAttributes(NativePath(path)));
+  std::optional<std::wstring> resolved = FinalPath(win32::OpenForAttributes(NativePath(path)));
   if (!resolved) return std::nullopt;
   return FromNative(*resolved);
 }

@@ -1,8 +1,12 @@
 // Windows handles that are closed when the object goes.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/platform.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
@@ -29,6 +33,8 @@ class UniqueHandle {
 
   bool valid() const { return value_ != Traits::Invalid(); }
   Value get() const { return value_; }
+  // Gives up the handle without closing it; the caller closes it.
+  Value Release() { return std::exchange(value_, Traits::Invalid()); }
   // Closes now; true when nothing was open or the close succeeded.
   bool Reset() {
     if (!valid()) return true;
@@ -62,5 +68,17 @@ struct FindHandleTraits {
   static bool Close(Value value) { return ::FindClose(value) != 0; }
 };
 using FindHandle = UniqueHandle<FindHandleTraits>;
+
+// A handle kept as an integer by a class of platform.h (which names no Windows type), and back.
+inline std::intptr_t StoredHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+inline HANDLE FromStored(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+inline std::intptr_t NoStoredHandle() { return StoredHandle(INVALID_HANDLE_VALUE); }
+
+// The file or folder at the path (in the system's form; empty is the working directory) opened
+// for its attributes only, following links: for identifying and resolving it.
+FileHandle OpenForAttributes(std::wstring native);
+
+// The identity of an opened folder; empty optional when it cannot be read or is no folder.
+std::optional<FolderId> IdentifyOpened(HANDLE handle);
 
 }  // namespace platform::win32

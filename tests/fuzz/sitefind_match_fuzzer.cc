@@ -9,6 +9,7 @@
 
 #include "sitefind/fold.h"
 #include "sitefind/match.h"
+#include "sitefind/page_facts.h"
 #include "sitefind/page_matcher.h"
 #include "sitefind/report.h"
 #include "sitefind/search_words.h"
@@ -28,15 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& word : words) {
     if (sitefind::TextFinder(word).Find(folded) != folded.find(word)) std::abort();
   }
-  (void)sitefind::IsDiagramPage(folded);
-  (void)sitefind::ExtractDescription(folded);
+  // The facts gathered window by window are those of the page held whole.
+  const std::size_t overlap = sitefind::PageFactsFinder::Overlap();
+  const std::size_t window = overlap + 1 + size % 64;
+  sitefind::PageFactsFinder windowed;
+  for (std::size_t start = 0;; start += window - overlap) {
+    windowed.Look(std::string_view(page).substr(start, window), start);
+    if (start + window >= page.size()) break;
+  }
+  if (windowed.Facts() != sitefind::FactsOf(page)) std::abort();
 
   const std::string name = every ? "page.htm" : "Page.HTML";
   fuzzing::PutFile(name, page);
   const std::string path = fuzzing::FuzzFolderNarrow() + name;
   const sitefind::SearchQuery query(words, every ? "and" : "or");
-  sitefind::PageMatcher matcher;
-  if (const std::optional<sitefind::Hit> hit = matcher.MatchFile(path, query)) {
+  sitefind::PageMatcher matcher(query);
+  const std::optional<sitefind::PageFacts> hit =
+      matcher.MatchFile(platform::FileReader::Open(path));
+  if (hit) {
     sitefind::SearchContext context;
     context.root = fuzzing::FuzzFolderNarrow();
     context.rootPrefixLength = static_cast<std::int32_t>(context.root.size());

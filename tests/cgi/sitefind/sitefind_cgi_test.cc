@@ -388,6 +388,11 @@ TEST_F(Sitefind, UnderAMemoryLimitThreadsGiveTheOneThreadPage) {
                                                      "</title>" + std::string(16000000, 'x') +
                                                      "cat");
   }
+  // A page larger than the whole address space left: read through one buffer, it is a hit with
+  // its title, its description and its marker, all far from the word.
+  Page("huge/p.htm", "<html><title>Huge page</title><meta name=\"description\" content=\"big\">" +
+                         std::string(24000000, 'x') + "content_is_a_brennicor_diagram" +
+                         std::string(24000000, 'y') + "cat");
   const auto limited = [this](const std::string& site, const std::string& addressSpace,
                               const std::string& threads) {
     Env environment = Settings("Threads=" + threads + "\n");
@@ -411,6 +416,7 @@ TEST_F(Sitefind, UnderAMemoryLimitThreadsGiveTheOneThreadPage) {
       {"small", "16777216", 13, {"2", "256"}},       // a little more than one thread's stack
       // Room for two threads' stacks and one large page, not for two large pages at once.
       {"large", "67108864", 3, {"2"}},
+      {"huge", "33554432", 1, {"2", "8"}},
   };
   for (const Case& c : cases) {
     const cgitest::Run oneThread = limited(c.site, c.addressSpace, "1");
@@ -424,6 +430,8 @@ TEST_F(Sitefind, UnderAMemoryLimitThreadsGiveTheOneThreadPage) {
       EXPECT_EQ(run.status, 0) << run.errors;
     }
   }
+  EXPECT_NE(limited("huge", "33554432", "1").output.find("Huge page</A><BR>BIG\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Sitefind, SettingsErrorsStopTheSearch) {

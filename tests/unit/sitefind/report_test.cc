@@ -4,16 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
-#include "sitefind/fold.h"
+#include "sitefind/page_facts.h"
 
 namespace sitefind {
 namespace {
 
+// The facts of the page gathered window by window, with every window size from the least the
+// finder allows up to the page's size: each must agree with the page held whole.
+PageFacts WindowedFactsOf(std::string_view page) {
+  const PageFacts whole = FactsOf(page);
+  const std::size_t overlap = PageFactsFinder::Overlap();
+  for (std::size_t size = overlap + 1; size < page.size(); ++size) {
+    PageFactsFinder finder;
+    for (std::size_t start = 0;; start += size - overlap) {
+      finder.Look(page.substr(start, size), start);
+      if (start + size >= page.size()) break;
+    }
+    EXPECT_EQ(finder.Facts(), whole) << "windows of " << size << " bytes over " << page;
+  }
+  return whole;
+}
+
 std::string LinkTextOf(const std::string& page, const std::string& path = "/site/page.htm") {
-  std::string folded;
-  FoldInto(page, folded);
-  return BuildLinkText(folded, page, path);
+  return LinkText(WindowedFactsOf(page), path);
 }
 
 TEST(LinkText, UsesTheTitleOnlyWhenUsable) {
@@ -64,11 +79,8 @@ TEST(LinkText, FileNameIsWhatFollowsTheLastSeparators) {
 }
 
 TEST(DiagramMarker, FoundInAnyLetterCaseAnywhere) {
-  std::string folded;
-  FoldInto("<body>see content_is_a_Brennicor_diagram here</body>", folded);
-  EXPECT_TRUE(IsDiagramPage(folded));
-  FoldInto("<body>CONTENT_IS_A_BRENNICOR_DIAGRA</body>", folded);
-  EXPECT_FALSE(IsDiagramPage(folded));
+  EXPECT_TRUE(WindowedFactsOf("<body>see content_is_a_Brennicor_diagram here</body>").isDiagram);
+  EXPECT_FALSE(WindowedFactsOf("<body>CONTENT_IS_A_BRENNICOR_DIAGRA</body>").isDiagram);
 }
 
 TEST(HitLine, AddressFromRootPrefixAndUrlBase) {
@@ -87,9 +99,9 @@ TEST(HitLine, PicksTheTargetAndEscapesAttributes) {
   context.rootPrefixLength = 6;
   context.diagramTarget = "dia\"gram";
   context.nonDiagramTarget = "main<>";
-  EXPECT_EQ(FormatHitLine(context, "/site/My Page.htm", Hit{true, "T</A>"}),
+  EXPECT_EQ(FormatHitLine(context, "/site/My Page.htm", PageFacts{true, "T", std::nullopt}),
             "<LI><A HREF=\"/d&#39;o&quot;cs/My Page.htm\" TARGET=\"dia&quot;gram\">T</A>\n");
-  EXPECT_EQ(FormatHitLine(context, "/site/x&y.htm", Hit{false, "<i>T</i></A>"}),
+  EXPECT_EQ(FormatHitLine(context, "/site/x&y.htm", PageFacts{false, "<i>T</i>", std::nullopt}),
             "<LI><A HREF=\"/d&#39;o&quot;cs/x&amp;y.htm\" TARGET=\"main&lt;&gt;\"><i>T</i></A>\n");
 }
 

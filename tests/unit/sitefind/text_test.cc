@@ -117,6 +117,55 @@ TEST(TextFinder, AgreesWithThePlainSearchOfTheFoldedText) {
   }
 }
 
+std::string Repeated(const std::string& part, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+// Texts made of the needle's own bytes, where every place looks like a start: the search stays
+// linear in the text (a few comparisons per byte), where comparing the whole needle at every
+// place would cost the text's length times the needle's.
+TEST(TextFinder, ComparesAFewTimesTheTextAtMost) {
+  struct Case {
+    std::string needle, text;
+    std::size_t at;
+  };
+  const std::string runOfA(200000, 'a');
+  const std::string longNeedle = std::string(3000, 'A') + "E";
+  const Case cases[] = {
+      {longNeedle, runOfA, TextFinder::npos},
+      {longNeedle, runOfA + "e", runOfA.size() + 1 - longNeedle.size()},
+      {"ABABABAC", Repeated("ab", 100000), TextFinder::npos},
+      {std::string(200, 'A') + "B" + std::string(201, 'A'),
+       Repeated(std::string(200, 'A') + "B", 1000), TextFinder::npos},
+  };
+  for (const Case& c : cases) {
+    const TextFinder::Search search = TextFinder(c.needle).Scan(c.text);
+    EXPECT_EQ(search.at, c.at) << c.needle.size() << "-byte needle";
+    EXPECT_LE(search.comparisons, 4 * c.text.size() + c.needle.size())
+        << c.needle.size() << "-byte needle";
+  }
+}
+
+// Long texts over two letters, where the search soon goes on with the scan that never looks
+// back, against a plain search of the folded text.
+TEST(TextFinder, AgreesWithThePlainSearchOnRepetitiveTexts) {
+  std::mt19937 random(777);
+  std::uniform_int_distribution<int> coin(0, 15);
+  std::uniform_int_distribution<std::size_t> needleLength(2, 40);
+  for (int round = 0; round < 300; ++round) {
+    std::string needle, text;
+    for (std::size_t i = needleLength(random); i > 0; --i) needle += coin(random) == 0 ? 'B' : 'a';
+    for (std::size_t i = 0; i < 3000; ++i) text += coin(random) == 0 ? 'b' : 'A';
+    std::string foldedNeedle = needle, foldedText = text;
+    UpperCaseLatin1(foldedNeedle);
+    UpperCaseLatin1(foldedText);
+    ASSERT_EQ(TextFinder(needle).Find(text), foldedText.find(foldedNeedle))
+        << needle << " in " << text;
+  }
+}
+
 TEST(SplitWords, CutsAtBlanksAndFolds) {
   struct Case {
     std::string text;

@@ -19,7 +19,12 @@ const char kSeparator = platform::kFolderSeparatorNarrow;
 
 std::vector<std::string> Walked(const std::string& root) {
   std::vector<std::string> paths;
-  WalkFolder(root, SearchExtensions(), [&](const std::string& path) { paths.push_back(path); });
+  WalkFolder(root, SearchExtensions(), [&](const WalkedPage& page) {
+    // The page opens relative to its folder as by its path.
+    EXPECT_TRUE(page.Open()) << page.path;
+    EXPECT_EQ(page.path.substr(page.nameStart), page.name());
+    paths.push_back(page.path);
+  });
   return paths;
 }
 

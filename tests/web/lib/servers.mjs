@@ -62,7 +62,7 @@ export async function startNginx(site, runDir, configs, startBackends) {
   const values = placeholders(site, runDir, port);
   for (const name of configs) fs.writeFileSync(path.join(runDir, name), fillConfig(name, values));
   const backends = await startBackends();
-  const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-p', runDir, '-c', path.join(runDir, configs[0])],
+  const server = startGroup(findTool('nginx'), ['-e', 'stderr', '-g', 'daemon off;', '-p', runDir, '-c', path.join(runDir, configs[0])],
     { log: path.join(runDir, 'nginx-out.log') });
   return started('nginx', [server, ...backends], port, runDir);
 }

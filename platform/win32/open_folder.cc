@@ -1,0 +1,53 @@
+// Folders held open for a walk on Windows: the identity from the opened folder, the listing and
+// the files through the folder's path (the folder stays open meanwhile).
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/native_path.h"
+
+namespace platform {
+
+using win32::FromStored;
+using win32::NoStoredHandle;
+using win32::StoredHandle;
+
+std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
+  win32::FileHandle folder = win32::OpenForAttributes(win32::NativePath(path));
+  if (!folder.valid() || !win32::IdentifyOpened(folder.get())) return std::nullopt;
+  return OpenFolder(StoredHandle(folder.Release()), std::string(path));
+}
+
+OpenFolder::~OpenFolder() { Close(); }
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : handle_(std::exchange(other.handle_, NoStoredHandle())), path_(std::move(other.path_)) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, NoStoredHandle());
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void OpenFolder::Close() {
+  if (handle_ != NoStoredHandle())
+    ::CloseHandle(FromStored(std::exchange(handle_, NoStoredHandle())));
+}
+
+std::optional<FolderId> OpenFolder::Identity() const {
+  return win32::IdentifyOpened(FromStored(handle_));
+}
+
+std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() const { return ListFolder(path_); }
+
+std::optional<FileReader> OpenFolder::OpenFile(std::string_view name) const {
+  std::string path = path_;
+  if (!path.empty() && !IsSeparator(static_cast<unsigned char>(path.back()))) path += '\\';
+  path += name;
+  return FileReader::Open(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// Pages matched on several threads come back in the order they were offered.
+#include "sitefind/batched_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sitefind/page_matcher.h"
+#include "tests/support/scratch_folder.h"
+
+namespace sitefind {
+namespace {
+
+using cgitest::ScratchFolder;
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+// Pages of very different sizes, so that later pages are often finished before earlier ones;
+// every third one is no hit, and a few cannot be read.
+std::vector<std::string> MakePages(const ScratchFolder& tree, int count) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    std::string page = "<h><title>Page " + number + "</title>";
+    page.append(i % 7 == 0 ? 300000 : 10, 'x');
+    page += i % 3 == 0 ? "dog" : "cat";
+    const std::string name = "p" + number + ".htm";
+    if (i % 50 != 49) tree.Write(name, page);
+    paths.push_back(tree.NarrowFolderText() + name);
+  }
+  return paths;
+}
+
+Lines MatchedAlone(const std::vector<std::string>& paths, const SearchQuery& query) {
+  Lines lines;
+  PageMatcher matcher(query);
+  for (const std::string& path : paths) {
+    if (auto facts = matcher.MatchFile(platform::FileReader::Open(path))) {
+      lines.emplace_back(path, facts->title.value_or(""));
+    }
+  }
+  return lines;
+}
+
+struct BatchRun {
+  Lines lines;
+  std::size_t threads = 0;
+};
+
+BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQuery& query,
+                          unsigned mostThreads) {
+  BatchRun run;
+  BatchedMatcher matcher(query, mostThreads, [&run](const BatchedMatcher::Batch& batch) {
+    for (std::size_t i = 0; i < batch.pages.size(); ++i) {
+      if (batch.hits[i]) {
+        run.lines.emplace_back(batch.pages[i].path, batch.hits[i]->title.value_or(""));
+      }
+    }
+  });
+  for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
+  matcher.Finish();
+  run.threads = matcher.threadsStarted();
+  return run;
+}
+
+TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
+  ScratchFolder tree;
+  // More pages than the queue holds, so the offering thread also matches batches itself.
+  const int count =
+      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kMostBatches) + 77;
+  const std::vector<std::string> paths = MakePages(tree, count);
+  const std::vector<std::string> words{"CAT"};
+  const SearchQuery query(words, "or");
+  const Lines expected = MatchedAlone(paths, query);
+  ASSERT_EQ(expected.size(), 1388u);
+
+  // No thread allowed (the offering thread matches everything), one, and several.
+  for (const unsigned mostThreads : {0u, 1u, 3u, 8u}) {
+    const BatchRun run = MatchedInBatches(paths, query, mostThreads);
+    EXPECT_EQ(run.lines, expected) << "at most " << mostThreads << " threads";
+    EXPECT_LE(run.threads, mostThreads);
+  }
+}
+
+TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
+  ScratchFolder tree;
+  const std::vector<std::string> paths =
+      MakePages(tree, static_cast<int>(BatchedMatcher::kBatchPages) - 1);
+  const std::vector<std::string> words{"CAT"};
+  const SearchQuery query(words, "or");
+  const BatchRun run = MatchedInBatches(paths, query, 8);
+  EXPECT_EQ(run.lines, MatchedAlone(paths, query));
+  EXPECT_EQ(run.threads, 0u);
+}
+
+TEST(BatchedMatcher, StopsCleanlyWithoutFinishing) {
+  ScratchFolder tree;
+  const std::vector<std::string> paths = MakePages(tree, 600);
+  const std::vector<std::string> words{"CAT"};
+  const SearchQuery query(words, "or");
+  std::size_t pages = 0;
+  {
+    BatchedMatcher matcher(
+        query, 4, [&pages](const BatchedMatcher::Batch& batch) { pages += batch.pages.size(); });
+    for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
+  }
+  // Batches handed back while offering are the first ones, whole; the rest are dropped.
+  EXPECT_LE(pages, paths.size());
+  EXPECT_EQ(pages % BatchedMatcher::kBatchPages, 0u);
+}
+
+}  // namespace
+}  // namespace sitefind
