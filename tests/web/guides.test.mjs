@@ -199,7 +199,7 @@ for (const server of servers) {
   });
 }
 
-// IIS is not run here: its two web.config files must be well-formed XML whose handlers run
+// IIS is not run here: its web.config files must be well-formed XML whose handlers run
 // only the programs and whose filters hide the site folder and the option lists.
 describe('deploy-iis.md', () => {
   const xmllint = findTool('xmllint');
@@ -213,7 +213,7 @@ describe('deploy-iis.md', () => {
 
   test('the web.config files are well formed, with the handler and filter entries', { skip }, () => {
     assert.ok(xmllint, 'xmllint missing; install with: apt-get install -y libxml2-utils');
-    for (const file of ['iis-cgi-bin.web.config', 'iis-htdocs.web.config']) {
+    for (const file of ['iis-cgi-bin.web.config', 'iis-htdocs.web.config', 'iis-fastcgi.web.config']) {
       const lint = spawnSync('xmllint', ['--noout', path.join(docs, 'config', file)], { encoding: 'utf8' });
       assert.equal(lint.status, 0, `${file}: ${lint.stderr}`);
     }
@@ -227,4 +227,24 @@ describe('deploy-iis.md', () => {
     assert.equal(value('iis-htdocs.web.config',
       `string(${web}/security/requestFiltering/fileExtensions/add[@fileExtension=".opt"]/@allowed)`), 'false');
   });
+
+  // IIS matches a handler's scriptProcessor with an application's fullPath|arguments as text:
+  // one character apart and the program does not run.
+  test('the FastCGI web.config sends each program, and nothing else, to an application the guide registers',
+    { skip }, () => {
+      assert.ok(xmllint, 'xmllint missing; install with: apt-get install -y libxml2-utils');
+      const file = 'iis-fastcgi.web.config';
+      const guide = fs.readFileSync(path.join(docs, 'deploy-iis.md'), 'utf8');
+      assert.equal(value(file, `count(${web}/handlers/*[1][self::clear])`), '1');
+      assert.equal(value(file, `count(${web}/handlers/add)`), '3');
+      for (const program of ['formpost', 'pageserve', 'sitefind']) {
+        const handler = `${web}/handlers/add[@path="${program}.exe" and @modules="FastCgiModule"]`;
+        const [fullPath, args] = value(file, `string(${handler}/@scriptProcessor)`).split('|');
+        assert.equal(args, `/d /c cd /d C:\\site-cgi\\cgi-bin && ${program}.exe`, `${program} starts in the programs' folder`);
+        assert.ok(guide.includes(`fullPath='${fullPath}',arguments='${args}'`), `the guide registers ${program}'s application`);
+      }
+      assert.ok(Number(value(file, `string(${web}/security/requestFiltering/requestLimits/@maxAllowedContentLength)`)) >=
+        8 * 1024 * 1024);
+      assert.equal(value(file, `count(${web}/security/requestFiltering/hiddenSegments/add[@segment="demo"])`), '1');
+    });
 });
