@@ -1,5 +1,7 @@
 #include "pageserve/option_list.h"
 
+#include <string>
+
 #include "platform/platform.h"
 #include "toolkit/format.h"
 #include "toolkit/output.h"
@@ -75,9 +77,10 @@ void WriteOptionList(std::u16string_view path, std::string_view listKey, bool gr
   if (list.caption()) toolkit::WriteText(*list.caption());
   const platform::FileRead file = platform::ReadWholeFile(path);
   if (!file.ok()) return;
-  for (const OptionLine& line : ReadOptionLines(file.bytes)) {
-    toolkit::WriteText(list.Entry(line));
-  }
+  // The whole list leaves in one write: nothing waits between its entries.
+  std::string entries;
+  for (const OptionLine& line : ReadOptionLines(file.bytes)) entries += list.Entry(line);
+  if (!entries.empty()) toolkit::WriteText(entries);
 }
 
 }  // namespace pageserve

@@ -306,6 +306,10 @@ std::optional<std::string> WorkingDirectoryNarrow();
 // unknown.
 std::optional<std::u16string> ExecutableFolder();
 
+// The folder of the installed settings files, ending in a separator, read when none stands beside
+// the executable: /etc/site-cgi/ on POSIX; none on Windows, where they stand beside the programs.
+std::optional<std::u16string> InstalledSettingsFolder();
+
 // Fills the bytes from the platform's cryptographic random source.
 void FillRandom(std::span<std::uint8_t> bytes);
 

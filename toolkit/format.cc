@@ -33,17 +33,29 @@ template <class Char>
 std::basic_string<Char> FormatText(std::basic_string_view<Char> format,
                                    std::initializer_list<BasicFormatArg<Char>> args) {
   std::basic_string<Char> out;
-  out.reserve(format.size());
+  std::size_t size = format.size();
+  for (const BasicFormatArg<Char>& arg : args) {
+    if (const auto* text = std::get_if<std::basic_string_view<Char>>(&arg.value())) {
+      size += text->size();
+    }
+  }
+  out.reserve(size);
   auto next = args.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const Char c = format[i];
-    const Char directive = i + 1 < format.size() ? format[i + 1] : Char(0);
-    if (c != Char('%') ||
-        (directive != Char('s') && directive != Char('d') && directive != Char('%'))) {
-      out.push_back(c);
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const std::size_t percent = format.find(Char('%'), i);
+    if (percent == std::basic_string_view<Char>::npos) {
+      out.append(format.substr(i));
+      break;
+    }
+    out.append(format.substr(i, percent - i));
+    const Char directive = percent + 1 < format.size() ? format[percent + 1] : Char(0);
+    if (directive != Char('s') && directive != Char('d') && directive != Char('%')) {
+      out.push_back(Char('%'));
+      i = percent + 1;
       continue;
     }
-    ++i;
+    i = percent + 2;
     if (directive == Char('%')) {
       out.push_back(Char('%'));
     } else if (next != args.end()) {

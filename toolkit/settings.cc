@@ -1,6 +1,7 @@
 #include "toolkit/settings.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -69,6 +70,19 @@ SettingsRead<> ParseSettings(std::string_view text, std::span<const std::string_
   return {std::move(settings), {}};
 }
 
+SettingsRead<> ReadSettingsFile(std::u16string_view fileName,
+                                std::span<const std::u16string> folders,
+                                std::span<const std::string_view> knownKeys) {
+  for (const std::u16string& folder : folders) {
+    const platform::FileRead read = platform::ReadWholeFile(folder + std::u16string(fileName));
+    if (read.ok()) return ParseSettings(read.bytes, knownKeys);
+    // Only a file that is not there lets the next folder speak; one that cannot be read (no
+    // access, a folder in its place) must not be passed over for another's values.
+    if (read.status != platform::FileRead::Status::kNotFound) return Failure(kSettingsFileError);
+  }
+  return {Settings{}, {}};
+}
+
 SettingsRead<> ReadSettings(std::string_view variable, std::u16string_view fileName,
                             std::span<const std::string_view> knownKeys) {
   // A file named by the variable must be there. The variable is the process's own: in the
@@ -79,13 +93,12 @@ SettingsRead<> ReadSettings(std::string_view variable, std::u16string_view fileN
     return ParseSettings(read.bytes, knownKeys);
   }
 
-  // The file beside the executable is optional.
-  const auto folder = platform::ExecutableFolder();
-  if (!folder) return {Settings{}, {}};
-  const platform::FileRead read = platform::ReadWholeFile(*folder + std::u16string(fileName));
-  if (read.ok()) return ParseSettings(read.bytes, knownKeys);
-  if (read.status == platform::FileRead::Status::kNotFound) return {Settings{}, {}};
-  return Failure(kSettingsFileError);
+  // Beside the executable first, so a copied deployment carries its own; then the packaged place.
+  std::vector<std::u16string> folders;
+  for (auto folder : {platform::ExecutableFolder(), platform::InstalledSettingsFolder()}) {
+    if (folder) folders.push_back(std::move(*folder));
+  }
+  return ReadSettingsFile(fileName, folders, knownKeys);
 }
 
 }  // namespace toolkit

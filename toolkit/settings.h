@@ -38,9 +38,16 @@ std::optional<std::uint32_t> ParseSettingNumber(std::string_view text);
 // a line without '=' gives "settings file" (it may be a value, which is never shown).
 SettingsRead<> ParseSettings(std::string_view text, std::span<const std::string_view> knownKeys);
 
+// Reads `fileName` from the first of `folders` (each ending in a separator) that holds it. A
+// file that is there but cannot be read is a settings error; when no folder holds it, every
+// default applies.
+SettingsRead<> ReadSettingsFile(std::u16string_view fileName,
+                                std::span<const std::u16string> folders,
+                                std::span<const std::string_view> knownKeys);
+
 // Reads the settings: the file named by the environment variable `variable` when it is set (it
-// must exist), else `fileName` in the executable's folder (optional: absent means every default
-// applies).
+// must exist), else `fileName` in the executable's folder, else in the installed settings folder
+// (/etc/site-cgi/ on POSIX); both optional: absent means every default applies.
 SettingsRead<> ReadSettings(std::string_view variable, std::u16string_view fileName,
                             std::span<const std::string_view> knownKeys);
 

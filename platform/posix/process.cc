@@ -159,6 +159,8 @@ std::optional<std::u16string> ExecutableFolder() {
   return posix::PathFromNative(buffer.substr(0, slash + 1));
 }
 
+std::optional<std::u16string> InstalledSettingsFolder() { return u"/etc/site-cgi/"; }
+
 void FillRandom(std::span<std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

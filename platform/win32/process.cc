@@ -207,6 +207,8 @@ std::optional<std::u16string> ExecutableFolder() {
   return FromNative(std::wstring_view(*path).substr(0, separator + 1));
 }
 
+std::optional<std::u16string> InstalledSettingsFolder() { return std::nullopt; }
+
 void FillRandom(std::span<std::uint8_t> bytes) {
   HCRYPTPROV provider = 0;
   if (!::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL,

@@ -58,7 +58,7 @@ describe('browser', { skip }, () => {
 
     const echoed = await page.evaluate(() => [window.base, window.filename, window.$$INPUTFIELDVALUE1]);
     assert.deepEqual(echoed, ['demo', 'request.htm', 'Ann Lee']);
-    assert.equal(await page.locator('#request-echo').textContent(), 'Site demo, page request.htm');
+    assert.equal(await page.locator('#signed-in').textContent(), '', 'no login, no line');
 
     assert.equal(await value('OwnerName'), 'Ann Lee');
     assert.equal(await value('Process'), 'Invoicing[Billing process-ID:P2]');
@@ -66,7 +66,7 @@ describe('browser', { skip }, () => {
 
     assert.deepEqual(await optionTexts('BNUSERID'), ['ALICE', 'BOB', 'CAROL', 'DAVE']);
     assert.deepEqual(await optionTexts('Resource'),
-      ['Roles', 'Clerk', 'Accountant', 'Systems', 'Order system', 'Ledger', 'Locations', 'Head office', 'Warehouse']);
+      ['None in particular', 'Roles', 'Clerk', 'Accountant', 'Systems', 'Order system', 'Ledger', 'Locations', 'Head office', 'Warehouse']);
     await page.selectOption('select[name="Resource"]', 'Ledger[Application-ID:S2]');
     assert.equal(await value('Resource'), 'Ledger[Application-ID:S2]');
   });
@@ -80,7 +80,7 @@ describe('browser', { skip }, () => {
     await Promise.all([page.waitForURL(/cgi-bin\/formpost/), page.click('input[name="send"]')]);
     await shot('posted');
     assert.equal(await page.locator('.posted').textContent(), 'Your change request was posted.');
-    assert.equal(await page.locator('a').last().textContent(), 'Back to Ann Lee');
+    assert.deepEqual(await page.locator('a').allTextContents(), ['Back to the model', 'Back to Ann Lee']);
 
     const added = postedFiles(site).filter((name) => !before.includes(name));
     assert.equal(added.length, 1);
@@ -101,7 +101,7 @@ describe('browser', { skip }, () => {
     await page.goto(`${base}/cgi-auth/pageserve?base=demo&filename=request.htm`);
     await shot('form-signed-in');
     assert.equal(await page.evaluate(() => window.REMOTE_USER), 'ALICE');
-    assert.equal(await page.locator('#request-echo').textContent(), 'Site demo, page request.htm, signed in as ALICE');
+    assert.equal(await page.locator('#signed-in').textContent(), 'Signed in as ALICE.');
     await page.selectOption('select[name="BNUSERID"]', 'ALICE');
     await Promise.all([page.waitForURL(/cgi-auth\/formpost/), page.click('input[name="send"]')]);
     assert.equal(await page.locator('.posted').textContent(), 'Your change request was posted.');

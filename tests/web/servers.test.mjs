@@ -6,27 +6,16 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { request } from './lib/http.mjs';
+import { alice, forged, formPage, mallory, post, search } from './lib/requests.mjs';
 import { servers } from './lib/servers.mjs';
 import {
   cgiBody, findTool, isRoot, lastStart, layOutSite, makeRunFolder, postedEntries, postedFiles,
   removeFolder, runDirectly, storedPassword,
 } from './lib/site.mjs';
 
-const alice = { user: 'alice', password: 'alice-web' };
-const mallory = { user: 'mallory', password: 'mallory-web' };
-
 // What each server hands the programs as REMOTE_HOST: lighttpd gives only REMOTE_ADDR; the
 // nginx and Apache configurations pass the client's address.
 const remoteHost = { lighttpd: '', nginx: '127.0.0.1', apache: '127.0.0.1' };
-
-const formPage = '/cgi-bin/pageserve?base=demo&filename=request.htm' +
-  '&%24%24INPUTFIELDNAME1=OwnerName&%24%24INPUTFIELDVALUE1=Ann%20Lee';
-// As the site's search form sends it: the pages' folder relative to the programs' folder.
-const search = '/cgi-bin/sitefind?base=demo&DOCUMENT_ROOT=..%2Fhtdocs%2Fdemo&SEARCH_ROOT_URL=%2Fdemo' +
-  '&DIAGRAM_TARGET=_top&NONDIAGRAM_TARGET=_self&searchstring=invoice+clerk&search=or';
-const post = 'base=demo&formpostedstr=%3Ch2+id%3Dposted%3EPosted%3C%2Fh2%3E&BNUSERID=ALICE' +
-  '&BNPASSWORD=wonderland&OwnerName=Ann+Lee&Subject=Through+the+server' +
-  '&Description=Line+one%0D%0ALine+%22two%22';
 
 for (const server of servers) {
   const missing = server.tools.filter((tool) => !findTool(tool));
@@ -126,10 +115,6 @@ for (const server of servers) {
       assert.match(notListed.body.toString(), /<title>UNKNOWN REQUEST<\/title>/);
       assert.equal(postedFiles(site).length, before.length + 2, 'no file for a web user off the list');
     });
-
-    // A client that sends a Basic header of its own choosing, outside the login area: the server
-    // never asked for it, so it must not name a web user.
-    const forged = { headers: { Authorization: `Basic ${Buffer.from('alice:wrong').toString('base64')}` } };
 
     test('forged Basic header outside the login: no REMOTE_USER in the echo', async () => {
       const { response, start } = await throughServerAndDirectly('pageserve',

@@ -89,6 +89,8 @@ TEST_F(WriteOptionListTest, WritesEachEntryAsTextWithCrLf) {
             "<option id=\"\" value=\"\">Colors"
             "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n"
             "<option id=\"Green\" value=\"Green[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
+  // The caption before the list is read, then the whole list in one write.
+  EXPECT_EQ(process.console().writeCount(), 2u);
 }
 
 TEST_F(WriteOptionListTest, UnreadableFileListsOnlyTheCaption) {

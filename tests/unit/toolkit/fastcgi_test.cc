@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "platform/unicode.h"
+#include "tests/support/fake_process.h"
+#include "tests/support/scratch_folder.h"
 #include "toolkit/fastcgi_connection.h"
 #include "toolkit/fastcgi_records.h"
+#include "toolkit/fastcgi_server.h"
 
 namespace toolkit::fastcgi {
 namespace {
@@ -249,3 +255,36 @@ TEST(FastCgiConnection, RecordsOfOtherRequestsArePassedOver) {
 
 }  // namespace
 }  // namespace toolkit::fastcgi
+
+#ifndef _WIN32
+namespace toolkit::fastcgi {
+namespace {
+
+// A web server that runs a program as CGI may turn a query string into arguments
+// ("pageserve?--fastcgi+/tmp/x"), so under a CGI request no argument opens a listener.
+TEST(FastCgiStart, ArgumentsSwitchTheModeOnlyOutsideACgiRequest) {
+  cgitest::ScratchFolder folder;
+  const std::string socket = (folder.path() / "responder.sock").string();
+  const std::vector<std::u16string> arguments = {u"--fastcgi", platform::Utf8ToUtf16(socket)};
+  for (const char* variable : {"REQUEST_METHOD", "GATEWAY_INTERFACE"}) {
+    cgitest::FakeProcess process({{variable, "GET"}});
+    EXPECT_EQ(ChooseStartMode(arguments).kind, StartMode::Kind::kCgi) << variable;
+    EXPECT_FALSE(std::filesystem::exists(socket)) << variable;
+  }
+  {
+    cgitest::FakeProcess process;
+    EXPECT_EQ(ChooseStartMode({}).kind, StartMode::Kind::kCgi);
+    const StartMode refused = ChooseStartMode({u"--fastcgi"});
+    EXPECT_EQ(refused.kind, StartMode::Kind::kRefused);
+    EXPECT_NE(refused.error.find("needs an address"), std::string::npos);
+    EXPECT_EQ(ChooseStartMode({u"--fastcgi", u"0.0.0.0:0"}).kind, StartMode::Kind::kRefused);
+    const StartMode started = ChooseStartMode(arguments);
+    EXPECT_EQ(started.kind, StartMode::Kind::kFastCgi);
+    EXPECT_TRUE(started.listener);
+    EXPECT_TRUE(std::filesystem::exists(socket));
+  }
+}
+
+}  // namespace
+}  // namespace toolkit::fastcgi
+#endif

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -105,6 +106,42 @@ TEST(ReadSettings, TheFileBesideTheProgramIsRead) {
   std::filesystem::remove(file);
   ASSERT_TRUE(read.settings.has_value()) << read.error;
   EXPECT_EQ(read.settings->Get("AllowDebug", "0"), "1");
+}
+
+TEST(ReadSettingsFile, TheFirstFolderThatHoldsTheFileSpeaks) {
+  // "beside" stands for the executable's folder, "installed" for /etc/site-cgi/.
+  cgitest::ScratchFolder scratch;
+  scratch.Write("beside/set.ini", "HashSuffix=BE\n");
+  scratch.Write("installed/set.ini", "HashSuffix=IN\n");
+  scratch.Write("blocked/set.ini/x", "");  // a folder where the file is expected
+  scratch.Write("empty/x", "");
+  const auto folder = [&](const char* name) {
+    return platform::Utf8ToUtf16((scratch.path() / name).string() + "/");
+  };
+
+  const struct {
+    std::vector<const char*> folders;
+    const char* suffix;  // nullptr: a settings error
+  } cases[] = {
+      {{"beside", "installed"}, "BE"},
+      {{"empty", "installed"}, "IN"},
+      {{"blocked", "installed"}, nullptr},  // never passed over for the next folder's values
+      {{"empty", "empty"}, ""},             // none: every default
+      {{}, ""},
+  };
+  for (const auto& row : cases) {
+    std::vector<std::u16string> folders;
+    for (const char* name : row.folders) folders.push_back(folder(name));
+    const SettingsRead read = ReadSettingsFile(u"set.ini", folders, kKeys);
+    const std::string label = row.folders.empty() ? "no folder" : row.folders.front();
+    if (!row.suffix) {
+      EXPECT_FALSE(read.settings.has_value()) << label;
+      EXPECT_EQ(read.error, "settings file") << label;
+      continue;
+    }
+    ASSERT_TRUE(read.settings.has_value()) << label << ": " << read.error;
+    EXPECT_EQ(read.settings->Get("HashSuffix", ""), row.suffix) << label;
+  }
 }
 
 }  // namespace
