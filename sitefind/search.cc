@@ -10,13 +10,6 @@
 #include "sitefind/walk.h"
 
 namespace sitefind {
-namespace {
-
-// Threads that list folders ahead of a walk that offers pages to matching threads. Listing is
-// mostly waiting on the file system, so a few keep ahead of many matchers.
-constexpr unsigned kListingThreads = 2;
-
-}  // namespace
 
 unsigned MatchingThreads(unsigned setting) {
   if (setting != 0) return setting;
@@ -28,7 +21,7 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   HitReport report(context);
   if (mostThreads <= 1) {
     PageMatcher matcher(query);
-    WalkFolder(context.root, SearchExtensions(), 0, [&](const WalkedPage& page) {
+    WalkFolder(context.root, SearchExtensions(), [&](const WalkedPage& page) {
       if (const auto facts = matcher.MatchFile(page.Open())) {
         report.Add(page.path, *facts);
         report.Write();  // before the next page is read
@@ -47,12 +40,12 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
       },
       [&context](BatchedMatcher::Batch& batch) {
         for (std::size_t i = 0; i < batch.pages.size(); ++i) {
-          if (batch.hits[i]) batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
+          if (batch.hits[i]) {
+            batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
+          }
         }
       });
-  // The walk offers the pages in their order on this thread; the folders are listed ahead of it
-  // on threads of their own, so it keeps up with the matching threads.
-  WalkFolder(context.root, SearchExtensions(), std::min(mostThreads, kListingThreads),
+  WalkFolder(context.root, SearchExtensions(),
              [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
   matcher.Finish();
   return report.hitCount();

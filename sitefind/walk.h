@@ -38,9 +38,7 @@ struct WalkedPage {
 // it is listed, so what it holds is visited between its neighbours. A folder that cannot be
 // listed is skipped. A folder that is already on the way down (a link back up) is not entered
 // again; a folder reached through two different links side by side is walked each time.
-// With `listingThreads`, up to that many threads open and list the sub-folders ahead of the
-// walk; the pages are offered in the same order, on the calling thread.
 void WalkFolder(const std::string& root, std::span<const std::string_view> extensions,
-                unsigned listingThreads, const std::function<void(WalkedPage page)>& visitFile);
+                const std::function<void(WalkedPage page)>& visitFile);
 
 }  // namespace sitefind

@@ -17,12 +17,9 @@ namespace {
 using cgitest::ScratchFolder;
 const char kSeparator = platform::kFolderSeparatorNarrow;
 
-// Without and with threads that list the folders ahead: the walk is the same.
-constexpr unsigned kListingThreads[] = {0, 2};
-
-std::vector<std::string> Walked(const std::string& root, unsigned listingThreads) {
+std::vector<std::string> Walked(const std::string& root) {
   std::vector<std::string> paths;
-  WalkFolder(root, SearchExtensions(), listingThreads, [&](const WalkedPage& page) {
+  WalkFolder(root, SearchExtensions(), [&](const WalkedPage& page) {
     // The page opens relative to its folder as by its path.
     EXPECT_TRUE(page.Open()) << page.path;
     EXPECT_EQ(page.path.substr(page.nameStart), page.name());
@@ -71,33 +68,14 @@ TEST(WalkFolder, VisitsSubFoldersBetweenTheirNeighbours) {
   expect(expect, tree.path(), tree.NarrowFolderText());
 
   EXPECT_EQ(expected.size(), 4u);
-  for (const unsigned threads : kListingThreads) {
-    EXPECT_EQ(Walked(tree.NarrowFolderText(), threads), expected) << threads;
-  }
-}
-
-TEST(WalkFolder, ListingAheadKeepsTheOrderPastItsRoom) {
-  // More sub-folders side by side than may be listed ahead, each with folders inside.
-  ScratchFolder tree;
-  for (int i = 0; i < 50; ++i) {
-    const std::string top = "f" + std::to_string(i) + "/";
-    tree.Write(top + "a.htm", "a");
-    tree.Write(top + "x/b.htm", "b");
-    tree.Write(top + "x/y/c.htm", "c");
-    tree.Write(top + "z/d.htm", "d");
-  }
-  const std::vector<std::string> onOneThread = Walked(tree.NarrowFolderText(), 0);
-  EXPECT_EQ(onOneThread.size(), 200u);
-  EXPECT_EQ(Walked(tree.NarrowFolderText(), 2), onOneThread);
+  EXPECT_EQ(Walked(tree.NarrowFolderText()), expected);
 }
 
 TEST(WalkFolder, MissingOrEmptyRootVisitsNothing) {
   ScratchFolder tree;
   tree.MakeFolder("empty");
-  for (const unsigned threads : kListingThreads) {
-    EXPECT_TRUE(Walked(tree.NarrowFolderText() + "empty" + kSeparator, threads).empty());
-    EXPECT_TRUE(Walked(tree.NarrowFolderText() + "missing" + kSeparator, threads).empty());
-  }
+  EXPECT_TRUE(Walked(tree.NarrowFolderText() + "empty" + kSeparator).empty());
+  EXPECT_TRUE(Walked(tree.NarrowFolderText() + "missing" + kSeparator).empty());
 }
 
 TEST(WalkFolder, LinksBackUpAreNotEnteredAgain) {
@@ -110,13 +88,10 @@ TEST(WalkFolder, LinksBackUpAreNotEnteredAgain) {
   }
   const std::string root = tree.NarrowFolderText() + "site" + kSeparator;
 
-  for (const unsigned threads : kListingThreads) {
-    std::vector<std::string> walked = Walked(root, threads);
-    std::sort(walked.begin(), walked.end());
-    EXPECT_EQ(walked,
-              (std::vector<std::string>{root + "sub" + kSeparator + "page.htm", root + "top.htm"}))
-        << threads;
-  }
+  std::vector<std::string> walked = Walked(root);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked,
+            (std::vector<std::string>{root + "sub" + kSeparator + "page.htm", root + "top.htm"}));
 }
 
 TEST(WalkFolder, FollowsLinksToOtherFoldersEachTime) {
@@ -129,13 +104,10 @@ TEST(WalkFolder, FollowsLinksToOtherFoldersEachTime) {
   }
   const std::string root = tree.NarrowFolderText() + "site" + kSeparator;
 
-  for (const unsigned threads : kListingThreads) {
-    std::vector<std::string> walked = Walked(root, threads);
-    std::sort(walked.begin(), walked.end());
-    EXPECT_EQ(walked, (std::vector<std::string>{root + "one" + kSeparator + "common.htm",
-                                                root + "two" + kSeparator + "common.htm"}))
-        << threads;
-  }
+  std::vector<std::string> walked = Walked(root);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (std::vector<std::string>{root + "one" + kSeparator + "common.htm",
+                                              root + "two" + kSeparator + "common.htm"}));
 }
 
 }  // namespace
