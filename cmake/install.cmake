@@ -141,7 +141,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
 
 # The .deb, to Debian Policy: dependencies (with versions) from dpkg-shlibdeps, stripped
 # binaries, conffiles, control files with the permissions dpkg expects.
-set(CPACK_GENERATOR "TGZ;DEB")
+# A fully static build (SITE_CGI_STATIC) is for the standalone tarball only: the .deb links
+# glibc and nettle dynamically, so that Debian's security updates reach them.
+if(SITE_CGI_STATIC)
+  set(CPACK_GENERATOR TGZ)
+else()
+  set(CPACK_GENERATOR "TGZ;DEB")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
