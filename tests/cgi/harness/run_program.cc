@@ -8,10 +8,25 @@
 
 namespace cgitest {
 
+namespace {
+
+// Under Wine, a start now and then fails before the program runs (status 1, nothing written),
+// most often on a loaded machine. The programs themselves never end with status 1, so such a
+// run is started again, at most twice; a program that really fails still fails every time.
+bool IsEmulatorStartFailure(const Launcher& launcher, const platform::spawn::Result& child) {
+  return !launcher.emulator.empty() && child.started && !child.signalled &&
+         child.exitStatus == 1 && child.output.empty();
+}
+
+}  // namespace
+
 Run RunProgram(const Call& call) {
-  platform::spawn::Request request =
-      MakeSpawnRequest(call, MakeLauncher(HostEnvironment), HostEnvironment);
+  const Launcher launcher = MakeLauncher(HostEnvironment);
+  platform::spawn::Request request = MakeSpawnRequest(call, launcher, HostEnvironment);
   platform::spawn::Result child = platform::spawn::Run(request);
+  for (int retry = 0; retry < 2 && IsEmulatorStartFailure(launcher, child); ++retry) {
+    child = platform::spawn::Run(request);
+  }
   Run run;
   if (!child.started) {
     run.errors = "cannot start " + request.program + ": " + std::strerror(child.startError);
