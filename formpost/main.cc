@@ -170,9 +170,11 @@ int main(int argc, char** argv) {
   // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
   // those the process starts with. The check mode is a command-line start only: a responder's
   // arguments are never check-mode words.
-  const auto atStart = formpost::ReadFormpostSettings();
-  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
-                                                    : toolkit::RequestLimits{}.maxBytes;
   return toolkit::fastcgi::RunCgiOrFastCgi(
-      [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); }, maxBodyBytes);
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); },
+      [] {
+        const auto atStart = formpost::ReadFormpostSettings();
+        return atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                : toolkit::RequestLimits{}.maxBytes;
+      });
 }

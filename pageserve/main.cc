@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
   return toolkit::fastcgi::RunCgiOrFastCgi(
       [] { return toolkit::RunResponse(toolkit::PageFrame::kWide, Run); },
-      kRequestLimits.maxBytes);
+      [] { return kRequestLimits.maxBytes; });
 }

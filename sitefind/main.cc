@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
   platform::RecordStart(argc, argv);
   // Each request reads the settings afresh; the body a FastCGI request may bring is fixed by
   // those the process starts with.
-  const toolkit::SettingsRead<sitefind::SitefindSettings> atStart =
-      sitefind::ReadSitefindSettings();
-  const std::size_t maxBodyBytes = atStart.settings ? atStart.settings->requestLimits.maxBytes
-                                                    : toolkit::RequestLimits{}.maxBytes;
   return toolkit::fastcgi::RunCgiOrFastCgi(
-      [] { return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run); }, maxBodyBytes);
+      [] { return toolkit::RunResponse(toolkit::PageFrame::kNarrow, Run); },
+      [] {
+        const auto atStart = sitefind::ReadSitefindSettings();
+        return atStart.settings ? atStart.settings->requestLimits.maxBytes
+                                : toolkit::RequestLimits{}.maxBytes;
+      });
 }

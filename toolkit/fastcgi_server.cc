@@ -146,14 +146,15 @@ void Serve(platform::Listener& listener, const std::function<void()>& answer,
   }
 }
 
-int RunCgiOrFastCgi(const std::function<int()>& answer, std::size_t maxBodyBytes) {
+int RunCgiOrFastCgi(const std::function<int()>& answer,
+                    const std::function<std::size_t()>& maxBodyBytes) {
   StartMode mode = ChooseStartMode(platform::Arguments());
   switch (mode.kind) {
     case StartMode::Kind::kCgi:
       return answer();
     case StartMode::Kind::kFastCgi: {
       Limits limits;
-      limits.maxBodyBytes = maxBodyBytes;
+      limits.maxBodyBytes = maxBodyBytes();
       Serve(*mode.listener, [&answer] { answer(); }, limits);
       return 0;
     }

@@ -42,8 +42,10 @@ void Serve(platform::Listener& listener, const std::function<void()>& answer,
 
 // Runs the program as it was started: `answer` (the whole flow for one request, returning the
 // exit status) once as a CGI program, or for each request that arrives as a FastCGI responder,
-// with request bodies kept to `maxBodyBytes` and one byte more. A FastCGI start that cannot be
+// with request bodies kept to what `maxBodyBytes` gives and one byte more (asked only when the
+// program serves FastCGI, so a CGI run does no work for it). A FastCGI start that cannot be
 // served says why on standard error and gives exit status 2.
-int RunCgiOrFastCgi(const std::function<int()>& answer, std::size_t maxBodyBytes);
+int RunCgiOrFastCgi(const std::function<int()>& answer,
+                    const std::function<std::size_t()>& maxBodyBytes);
 
 }  // namespace toolkit::fastcgi
