@@ -15,7 +15,8 @@ class E2Cipher {
  public:
   // The cipher keyed with the first 8 bytes of `keyText` (at least 8 bytes long). The key
   // schedule runs on first use: a request that compares no password never pays for it, and
-  // nothing outside can tell the difference from running it here.
+  // nothing outside can tell the difference from running it here. Because of that first use,
+  // one cipher is not shared between threads.
   E2Cipher(const CipherTables& initial, std::string_view keyText);
 
   // A new e2 text of the text: the marker FF FE, the UTF-16LE code units, 00 00, then non-zero
