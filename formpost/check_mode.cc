@@ -9,12 +9,14 @@ constexpr std::u16string_view kVerifyKeyword = u"ASPREQUEST";
 constexpr std::u16string_view kValidateKeyword = u"ASPREQUESTVALIDATE";
 
 // Does the stored text belong to the password? Its three forms in order, the stored text first
-// in each comparison.
+// in each comparison. A hash text equals only the same digits, never an e2 text, so the third
+// form (which keys the cipher) is made only for a stored text of another kind.
 bool StoredTextMatches(const std::u16string& stored, const std::u16string& password,
                        const Passwords& passwords) {
   return passwords.ComparePasswords(stored, passwords.SaltedHash(password)) ||
          passwords.ComparePasswords(stored, passwords.PasswordHash(password)) ||
-         passwords.ComparePasswords(stored, passwords.convertnewpassword(password));
+         (KindOfStoredText(stored) != StoredKind::kHash &&
+          passwords.ComparePasswords(stored, passwords.convertnewpassword(password)));
 }
 
 }  // namespace

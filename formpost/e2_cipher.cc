@@ -51,7 +51,12 @@ std::size_t PlaintextSize(std::size_t units) {
 }  // namespace
 
 E2Cipher::E2Cipher(const CipherTables& initial, std::string_view keyText)
-    : blowfish_(initial, keyText.substr(0, kKeyBytes)) {}
+    : initial_(initial), key_(keyText.substr(0, kKeyBytes)) {}
+
+const Blowfish& E2Cipher::blowfish() const {
+  if (!blowfish_) blowfish_.emplace(initial_, key_);
+  return *blowfish_;
+}
 
 std::u16string E2Cipher::EncryptE2(std::u16string_view text) const {
   FillerGenerator filler;
@@ -75,7 +80,8 @@ std::u16string E2Cipher::EncryptE2(std::u16string_view text, FillerGenerator& fi
   bytes.append(2, '\0');
   while (bytes.size() < size) bytes.push_back(static_cast<char>(filler.NextByte()));
 
-  ForEachBlock(bytes, [this](Block block) { return blowfish_.EncryptBlock(block); });
+  const Blowfish& cipher = blowfish();
+  ForEachBlock(bytes, [&cipher](Block block) { return cipher.EncryptBlock(block); });
   return std::u16string(kPrefix) + Encode6Bit(bytes);
 }
 
@@ -83,7 +89,8 @@ std::optional<std::u16string> E2Cipher::DecryptE2(std::u16string_view text) cons
   if (!text.starts_with(kPrefix)) return std::nullopt;
   WipedBytes plain(Decode6Bit(text.substr(kPrefix.size())));
   std::string& bytes = plain.bytes();
-  ForEachBlock(bytes, [this](Block block) { return blowfish_.DecryptBlock(block); });
+  const Blowfish& cipher = blowfish();
+  ForEachBlock(bytes, [&cipher](Block block) { return cipher.DecryptBlock(block); });
 
   const std::string_view view = plain.view();
   if (view.starts_with("\xFF\xFE")) return ReadUtf16Le(view.substr(2));

@@ -13,7 +13,10 @@ namespace formpost {
 
 class E2Cipher {
  public:
-  // The cipher keyed with the first 8 bytes of `keyText` (at least 8 bytes long).
+  // The cipher keyed with the first 8 bytes of `keyText` (at least 8 bytes long). The key
+  // schedule runs on first use: a request that compares no password never pays for it, and
+  // nothing outside can tell the difference from running it here. Because of that first use,
+  // one cipher is not shared between threads.
   E2Cipher(const CipherTables& initial, std::string_view keyText);
 
   // A new e2 text of the text: the marker FF FE, the UTF-16LE code units, 00 00, then non-zero
@@ -30,10 +33,12 @@ class E2Cipher {
   // Nothing is verified: a damaged text decrypts to some other text.
   std::optional<std::u16string> DecryptE2(std::u16string_view text) const;
 
-  const Blowfish& blowfish() const { return blowfish_; }
+  const Blowfish& blowfish() const;
 
  private:
-  Blowfish blowfish_;
+  CipherTables initial_;
+  std::string key_;
+  mutable std::optional<Blowfish> blowfish_;
 };
 
 }  // namespace formpost

@@ -21,13 +21,14 @@ std::mt19937 SeededFromRandomSource() {
 
 }  // namespace
 
-FillerGenerator::FillerGenerator() : generator_(SeededFromRandomSource()) {}
+FillerGenerator::FillerGenerator() = default;
 
 FillerGenerator::FillerGenerator(std::uint32_t seed) : generator_(seed) {}
 
 std::uint8_t FillerGenerator::NextByte() {
+  if (!generator_) generator_ = SeededFromRandomSource();
   for (;;) {
-    const auto byte = static_cast<std::uint8_t>(generator_() & 0xFFu);
+    const auto byte = static_cast<std::uint8_t>((*generator_)() & 0xFFu);
     if (byte != 0) return byte;
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace formpost {
@@ -10,7 +11,8 @@ namespace formpost {
 // of it outlives the request.
 class FillerGenerator {
  public:
-  // Seeded from the platform's cryptographic random source.
+  // Seeded from the platform's cryptographic random source when the first byte is asked for, so
+  // a post that encrypts nothing never reads it.
   FillerGenerator();
   // A fixed sequence: two generators of one seed give the same bytes.
   explicit FillerGenerator(std::uint32_t seed);
@@ -19,7 +21,7 @@ class FillerGenerator {
   std::uint8_t NextByte();
 
  private:
-  std::mt19937 generator_;
+  std::optional<std::mt19937> generator_;
 };
 
 }  // namespace formpost

@@ -157,10 +157,10 @@ void Run(toolkit::ResponseProgress& response) {
   response.PageBegun();
   if (debug) formpost::WriteDebugBlock(updateFolder);
   if (AnswerDecision(request, messages, updateFolder, decision, *passwords)) {
-    toolkit::PrintUtf8(u"%s", messages.formPosted);
-    formpost::WriteBackLink(request);
+    formpost::WritePostedEnd(messages.formPosted, request);
+  } else {
+    formpost::WritePageEnd();
   }
-  formpost::WritePageEnd();
 }
 
 }  // namespace

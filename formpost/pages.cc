@@ -33,20 +33,31 @@ void WriteDebugBlock(std::u16string_view updateFolder) {
   toolkit::WriteEnvironmentTrace();
 }
 
-void WriteBackLink(const toolkit::CgiRequest& request) {
+namespace {
+
+constexpr std::u16string_view kPageEnd = u"</body>\n</html>\n";
+
+// The link back to the form, when the form names its owner; empty otherwise.
+std::u16string BackLink(const toolkit::CgiRequest& request) {
   const std::optional<std::u16string> owner = request.FindField(u"OwnerName=");
-  if (!owner) return;
+  if (!owner) return {};
   const std::u16string linkText = owner->empty() ? u"Back" : u"Back to " + *owner;
-  toolkit::PrintUtf8(
+  return toolkit::Format(
       u"<br><a "
       u"href=\"javascript:if(window.history.length>2){window.history.go(-2);}else "
       u"window.close();\">%s</a>",
       toolkit::HtmlEscape(linkText));
 }
 
-void WritePageEnd() {
-  toolkit::PrintUtf8(u"</body>\n");
-  toolkit::PrintUtf8(u"</html>\n");
+}  // namespace
+
+void WritePostedEnd(std::u16string_view formPostedMessage, const toolkit::CgiRequest& request) {
+  std::u16string end(formPostedMessage);
+  end += BackLink(request);
+  end += kPageEnd;
+  toolkit::WriteText(platform::Utf16ToUtf8(end));
 }
+
+void WritePageEnd() { toolkit::WriteText(platform::Utf16ToUtf8(kPageEnd)); }
 
 }  // namespace formpost

@@ -20,8 +20,10 @@ void WriteUnknownRequestPage(std::u16string_view invalidUserMessage);
 // environment, every value escaped for the page and every secret masked.
 void WriteDebugBlock(std::u16string_view updateFolder);
 
-// The link back to the form, when the form names its owner ("OwnerName=").
-void WriteBackLink(const toolkit::CgiRequest& request);
+// The end of the page of a post that was kept: the form-posted message, the link back to the
+// form when the form names its owner ("OwnerName="), then "</body>\n" and "</html>\n". Nothing
+// waits between them, so they leave in one write.
+void WritePostedEnd(std::u16string_view formPostedMessage, const toolkit::CgiRequest& request);
 
 // "</body>\n" and "</html>\n".
 void WritePageEnd();

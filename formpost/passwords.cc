@@ -120,6 +120,13 @@ std::optional<PasswordForm> Passwords::VerifyUser(std::u16string_view userId,
   if (MatchesStoredText(stored.texts, form.text)) return form;
   form = {PasswordFormKind::kPlainHash, PasswordHash(password)};
   if (MatchesStoredText(stored.texts, form.text)) return form;
+  // A hash text is matched only by the same digits, never by an e2 text: when the user has no
+  // other stored text (or none at all), the third form cannot match, and the cipher is not
+  // keyed nor the random source read for it.
+  const bool onlyHashTexts = std::all_of(
+      stored.texts.begin(), stored.texts.end(),
+      [](const std::u16string& text) { return KindOfStoredText(text) == StoredKind::kHash; });
+  if (onlyHashTexts) return std::nullopt;
   form = {PasswordFormKind::kNewE2, convertnewpassword(password)};
   if (MatchesStoredText(stored.texts, form.text)) return form;
   return std::nullopt;

@@ -36,7 +36,7 @@ enum class MissingPasswordFile { kAccepts, kRefuses };
 
 class Passwords {
  public:
-  // Sets up both ciphers: the e2 key schedule now, the legacy key on first use.
+  // Sets up both ciphers; each is keyed on first use (the e2 key schedule, the legacy key).
   explicit Passwords(const FormpostSettings& settings);
 
   // The decimal hash with the settings' constants.

@@ -15,9 +15,11 @@ std::u16string ReadUtf16Le(std::string_view bytes) {
 }
 
 void AppendUtf16Le(std::string& bytes, std::u16string_view text) {
+  std::size_t at = bytes.size();
+  bytes.resize(at + 2 * text.size());
   for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFFu));
-    bytes.push_back(static_cast<char>(unit >> 8));
+    bytes[at++] = static_cast<char>(unit & 0xFFu);
+    bytes[at++] = static_cast<char>(unit >> 8);
   }
 }
 

@@ -11,6 +11,13 @@
 // <host>-<pid>-<n>", created exclusively (the next <n> when a killed writer with the same
 // process id left the name behind); temporaries left for more than a day are removed by the
 // next writer.
+//
+// Finding them means listing the folder, which holds every posted-form file until the importer
+// takes it, so a writer lists it only when a temporary may have turned a day old: the marker
+// ".<prefix>-sweep" holds in its modification time the moment that can first happen (a day after
+// the oldest temporary the last sweep left, or after that sweep began, whichever is earlier).
+// Every temporary made later is younger than the sweep, so until then nothing can be stale and a
+// writer only looks at the marker.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +29,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/internal/named_temporaries.h"
@@ -77,6 +85,11 @@ std::string TemporaryStem(std::string_view prefix) {
   return "." + std::string(prefix) + "-partial-";
 }
 
+// The marker whose modification time says when the next sweep is due; not a temporary's name.
+std::string SweepMarkerPath(const std::string& folder, std::string_view prefix) {
+  return folder + "." + std::string(prefix) + "-sweep";
+}
+
 // The named temporary number `number` of this process: the host name and process id keep the
 // writers of other machines and processes apart.
 std::string TemporaryPath(const std::string& folder, std::string_view prefix, unsigned number) {
@@ -87,23 +100,57 @@ std::string TemporaryPath(const std::string& folder, std::string_view prefix, un
 }
 
 // Removes the named temporaries of `folder` that were last changed more than a day ago. Only
-// regular files with the temporaries' name are touched; links are not followed.
-void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
+// regular files with the temporaries' name are touched; links are not followed. Returns when the
+// next sweep is due (a day after the oldest temporary left, or after this sweep began), or empty
+// optional when the folder could not be listed.
+std::optional<std::time_t> RemoveStaleTemporaries(const std::string& folder,
+                                                  std::string_view prefix) {
   struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
   };
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return;
-  const std::string stem = TemporaryStem(prefix);
   const std::time_t now = std::time(nullptr);
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  const std::string stem = TemporaryStem(prefix);
+  std::time_t oldestLeft = now;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
     if (!name.starts_with(stem)) continue;
     struct stat info {};
     if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && now - info.st_mtime > kStaleSeconds) {
+    if (!S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime > kStaleSeconds) {
       ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    } else if (info.st_mtime < oldestLeft) {
+      oldestLeft = info.st_mtime;
     }
+  }
+  return oldestLeft + kStaleSeconds;
+}
+
+// True unless the marker says that no temporary can be a day old yet. A missing marker, one that
+// is no regular file, and a due time more than a day ahead (the clock was set back) all sweep.
+bool SweepIsDue(const std::string& marker) {
+  struct stat info {};
+  if (::lstat(marker.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  const std::time_t now = std::time(nullptr);
+  return info.st_mtime <= now || info.st_mtime - now > kStaleSeconds;
+}
+
+void SetSweepDue(const std::string& marker, std::time_t due) {
+  FileDescriptor fd(
+      ::open(marker.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid()) return;
+  const struct timespec times[2] = {{due, 0}, {due, 0}};
+  ::futimens(fd.get(), times);
+}
+
+// Sweeps the folder's stale temporaries when a temporary may have turned a day old.
+void RemoveStaleTemporariesWhenDue(const std::string& folder, std::string_view prefix) {
+  const std::string marker = SweepMarkerPath(folder, prefix);
+  if (!SweepIsDue(marker)) return;
+  if (const std::optional<std::time_t> due = RemoveStaleTemporaries(folder, prefix)) {
+    SetSweepDue(marker, *due);
   }
 }
 
@@ -119,7 +166,7 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 StagedFile StageNamed(const std::string& folder, std::string_view prefix) {
-  RemoveStaleTemporaries(folder, prefix);
+  RemoveStaleTemporariesWhenDue(folder, prefix);
   StagedFile staged;
   for (unsigned tries = 0; tries < kTemporaryNameTries; ++tries) {
     std::string path = TemporaryPath(folder, prefix, nextTemporaryNumber++);

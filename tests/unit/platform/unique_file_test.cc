@@ -112,8 +112,45 @@ TEST_F(UniqueFileTest, LeftoverTemporariesNeitherBlockPostsNorStayForever) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(root_)) left.insert(entry.path().string());
   const std::set<std::string> expected = {taken[0].string(), taken[1].string(), notOurs.string(),
-                                          fs::path(made.path).string()};
+                                          fs::path(made.path).string(),
+                                          (root_ / ".BNC-sweep").string()};
   EXPECT_EQ(left, expected);
+}
+
+// The folder is searched for leftovers only once one may have turned a day old: a leftover
+// younger than that sets the next search for the moment it turns a day old, and the first post
+// after that moment removes it; a marker set further ahead than a day (a clock set back) is not
+// trusted.
+TEST_F(UniqueFileTest, ALeftoverGoesWithTheFirstPostAfterItTurnsADayOld) {
+  using std::chrono::hours;
+  const platform::internal::ScopedNamedTemporaries named;
+  const auto now = fs::file_time_type::clock::now();
+  const fs::path young = root_ / ".BNC-partial-otherhost-78-0";
+  const fs::path marker = root_ / ".BNC-sweep";
+  std::ofstream(young) << "killed yesterday";
+  fs::last_write_time(young, now - hours(23));
+  auto post = [this] {
+    ASSERT_EQ(platform::WriteUniqueFile(Folder(), u"BNC", "x").status,
+              platform::NewFile::Status::kWritten);
+  };
+
+  post();
+  ASSERT_TRUE(fs::exists(young));
+  const auto due = fs::last_write_time(marker) - (fs::last_write_time(young) + hours(24));
+  EXPECT_LT(std::chrono::abs(due), std::chrono::seconds(1));
+
+  // Two hours later for both: the leftover is a day and an hour old, the search an hour due.
+  fs::last_write_time(young, now - hours(25));
+  fs::last_write_time(marker, now - hours(1));
+  post();
+  EXPECT_FALSE(fs::exists(young));
+
+  const fs::path stale = root_ / ".BNC-partial-otherhost-79-0";
+  std::ofstream(stale) << "killed a week ago";
+  fs::last_write_time(stale, now - hours(24 * 7));
+  fs::last_write_time(marker, now + hours(24 * 3));
+  post();
+  EXPECT_FALSE(fs::exists(stale));
 }
 #endif
 
