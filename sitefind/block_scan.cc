@@ -3,6 +3,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(SITEFIND_WIDE_SCANS)
+#include <cpuid.h>
+#endif
 
 namespace sitefind::block_scan {
 
@@ -38,6 +41,35 @@ constexpr Scanner kAvx2{"avx2", 32, NextBlockAvx2};
 constexpr Scanner kSse2{"sse2", 16, NextBlockSse2};
 #endif
 
+#if defined(SITEFIND_WIDE_SCANS)
+// What the processor and the system offer of the wide instructions. Asked with three
+// questions only: each costs a trip to the hypervisor on a virtual machine, and a request to a
+// small site is over in a few milliseconds.
+struct WideInstructions {
+  bool avx2 = false;
+  bool avx512 = false;
+};
+
+WideInstructions AskProcessor() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  __cpuid(0, eax, ebx, ecx, edx);
+  const unsigned highestLeaf = eax;
+  if (highestLeaf < 7) return {};
+  __cpuid(1, eax, ebx, ecx, edx);
+  // The system must save the vector registers across task switches (XSAVE, enabled by it).
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return {};
+  unsigned savedLow = 0, savedHigh = 0;
+  __asm__("xgetbv" : "=a"(savedLow), "=d"(savedHigh) : "c"(0));
+  const bool ymmSaved = (savedLow & 0x06u) == 0x06u;  // SSE and AVX state
+  const bool zmmSaved = (savedLow & 0xE6u) == 0xE6u;  // and the three AVX-512 parts
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  WideInstructions wide;
+  wide.avx2 = ymmSaved && (ebx & bit_AVX2) != 0;
+  wide.avx512 = zmmSaved && (ebx & bit_AVX512BW) != 0;
+  return wide;
+}
+#endif
+
 struct Detected {
   Scanner list[3];
   std::size_t count = 0;
@@ -46,8 +78,9 @@ struct Detected {
 Detected Detect() {
   Detected detected{};
 #if defined(SITEFIND_WIDE_SCANS)
-  if (__builtin_cpu_supports("avx512bw")) detected.list[detected.count++] = kAvx512;
-  if (__builtin_cpu_supports("avx2")) detected.list[detected.count++] = kAvx2;
+  const WideInstructions wide = AskProcessor();
+  if (wide.avx512) detected.list[detected.count++] = kAvx512;
+  if (wide.avx2) detected.list[detected.count++] = kAvx2;
 #endif
 #if defined(__SSE2__)
   detected.list[detected.count++] = kSse2;

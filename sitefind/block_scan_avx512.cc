@@ -15,9 +15,10 @@ Block NextBlockAvx512(const char* data, std::size_t at, std::size_t starts, cons
   for (; at + 64 <= starts; at += 64) {
     const __m512i rareBytes = _mm512_loadu_si512(data + at + rare.offset);
     const __m512i otherBytes = _mm512_loadu_si512(data + at + other.offset);
-    const __mmask64 rareFits = _mm512_cmpeq_epi8_mask(_mm512_or_si512(rareBytes, rareMask), rareValue);
-    const __mmask64 candidates = _mm512_mask_cmpeq_epi8_mask(
-        rareFits, _mm512_or_si512(otherBytes, otherMask), otherValue);
+    const __mmask64 rareFits =
+        _mm512_cmpeq_epi8_mask(_mm512_or_si512(rareBytes, rareMask), rareValue);
+    const __mmask64 candidates =
+        _mm512_mask_cmpeq_epi8_mask(rareFits, _mm512_or_si512(otherBytes, otherMask), otherValue);
     if (candidates != 0) return {at, static_cast<std::uint64_t>(candidates)};
   }
   return {at, 0};

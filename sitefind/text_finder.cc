@@ -6,7 +6,6 @@
 #include "sitefind/block_scan.h"
 #include "sitefind/fold.h"
 
-
 namespace sitefind {
 namespace {
 

@@ -38,7 +38,6 @@ class TextFinder {
 
   static constexpr std::size_t npos = std::string_view::npos;
 
-
  private:
   // The scan that never looks back, from `start` on (every earlier start is known to fail);
   // `comparisons` is what the search compared before.
