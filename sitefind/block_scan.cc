@@ -34,7 +34,6 @@ Block NextBlockSse2(const char* data, std::size_t at, std::size_t starts, const 
 namespace {
 
 #if defined(SITEFIND_WIDE_SCANS)
-constexpr Scanner kAvx512{"avx512", 64, NextBlockAvx512};
 constexpr Scanner kAvx2{"avx2", 32, NextBlockAvx2};
 #endif
 #if defined(__SSE2__)
@@ -42,45 +41,32 @@ constexpr Scanner kSse2{"sse2", 16, NextBlockSse2};
 #endif
 
 #if defined(SITEFIND_WIDE_SCANS)
-// What the processor and the system offer of the wide instructions. Asked with three
-// questions only: each costs a trip to the hypervisor on a virtual machine, and a request to a
-// small site is over in a few milliseconds.
-struct WideInstructions {
-  bool avx2 = false;
-  bool avx512 = false;
-};
-
-WideInstructions AskProcessor() {
+// Whether the processor has AVX2 and the system saves its registers across task switches.
+// Asked with three questions only: each costs a trip to the hypervisor on a virtual machine,
+// and a request to a small site is over in a few milliseconds.
+bool HasAvx2() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   __cpuid(0, eax, ebx, ecx, edx);
-  const unsigned highestLeaf = eax;
-  if (highestLeaf < 7) return {};
+  if (eax < 7) return false;
   __cpuid(1, eax, ebx, ecx, edx);
-  // The system must save the vector registers across task switches (XSAVE, enabled by it).
-  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return {};
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
   unsigned savedLow = 0, savedHigh = 0;
   __asm__("xgetbv" : "=a"(savedLow), "=d"(savedHigh) : "c"(0));
-  const bool ymmSaved = (savedLow & 0x06u) == 0x06u;  // SSE and AVX state
-  const bool zmmSaved = (savedLow & 0xE6u) == 0xE6u;  // and the three AVX-512 parts
+  if ((savedLow & 0x06u) != 0x06u) return false;  // the SSE and AVX state
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  WideInstructions wide;
-  wide.avx2 = ymmSaved && (ebx & bit_AVX2) != 0;
-  wide.avx512 = zmmSaved && (ebx & bit_AVX512BW) != 0;
-  return wide;
+  return (ebx & bit_AVX2) != 0;
 }
 #endif
 
 struct Detected {
-  Scanner list[3];
+  Scanner list[2];
   std::size_t count = 0;
 };
 
 Detected Detect() {
   Detected detected{};
 #if defined(SITEFIND_WIDE_SCANS)
-  const WideInstructions wide = AskProcessor();
-  if (wide.avx512) detected.list[detected.count++] = kAvx512;
-  if (wide.avx2) detected.list[detected.count++] = kAvx2;
+  if (HasAvx2()) detected.list[detected.count++] = kAvx2;
 #endif
 #if defined(__SSE2__)
   detected.list[detected.count++] = kSse2;

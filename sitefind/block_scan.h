@@ -1,5 +1,6 @@
 // The vector part of the text search: finds, block by block, the places where two bytes of the
-// needle (its probes) both fit. The widest scan the processor runs is chosen once at start.
+// needle (its probes) both fit. The widest scan the processor runs is chosen once, at the first
+// search.
 //
 // This header is shared with a file built for a wider instruction set, so it holds plain types
 // only: nothing here may be an inline function the rest of the program could end up calling.
@@ -53,7 +54,5 @@ Block NextBlockSse2(const char* data, std::size_t at, std::size_t starts, const 
                     const Probe& other);
 Block NextBlockAvx2(const char* data, std::size_t at, std::size_t starts, const Probe& rare,
                     const Probe& other);
-Block NextBlockAvx512(const char* data, std::size_t at, std::size_t starts, const Probe& rare,
-                      const Probe& other);
 
 }  // namespace sitefind::block_scan
