@@ -71,9 +71,12 @@ void BatchedMatcher::Queue(bool mayStartThread) {
 }
 
 void BatchedMatcher::StartThreadIfBehind(std::size_t untaken) {
-  // The first thread starts with the first full batch; each further one only when the threads
-  // there are leave more than one batch waiting.
-  if (threads_.size() >= mostThreads_ || (!threads_.empty() && untaken < 2)) return;
+  // The first thread starts once kBatchesBeforeFirstThread full batches wait: starting a thread
+  // (and, on a busy machine, waiting for it to be given a processor) costs more than matching
+  // a small site's pages here. Each further one starts only when the threads there are leave
+  // more than one batch waiting.
+  const std::size_t enough = threads_.empty() ? kBatchesBeforeFirstThread : 2;
+  if (threads_.size() >= mostThreads_ || untaken < enough) return;
   try {
     threads_.emplace_back([this] { MatchBatches(); });
   } catch (const std::system_error&) {

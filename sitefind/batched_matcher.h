@@ -40,6 +40,9 @@ class BatchedMatcher {
   // typical pages is about a megabyte of page text; the queue costs only the paths.
   static constexpr std::size_t kBatchPages = 32;
   static constexpr std::size_t kMostBatches = 64;
+  // Full batches waiting untaken before the first thread is started: a site of fewer pages is
+  // matched on the offering thread alone.
+  static constexpr std::size_t kBatchesBeforeFirstThread = 3;
 
   // Starts no thread yet; at most `mostThreads` are started beside the offering thread.
   // `onBatch` is called on the offering thread only, in offering order; `onMatched`, when

@@ -1,6 +1,7 @@
 #include "sitefind/page_facts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sitefind/fold.h"
 #include "sitefind/text_finder.h"
@@ -91,21 +92,23 @@ bool PageFactsFinder::complete() const {
   return isDiagram_ && titleOpen_ && titleClose_ && valueStart_ && valueClosed_;
 }
 
-PageFacts PageFactsFinder::Facts() const {
+PageFacts PageFactsFinder::Facts() const& { return PageFactsFinder(*this).Facts(); }
+
+PageFacts PageFactsFinder::Facts() && {
   PageFacts facts;
   facts.isDiagram = isDiagram_;
   if (titleOpen_ && titleClose_ && *titleOpen_ != 0) {
     const std::uint64_t start = *titleOpen_ + TitleOpen().needle().size();
-    if (*titleClose_ > start + 1) facts.title = title_;
+    if (*titleClose_ > start + 1) facts.title = std::move(title_);
   }
-  if (valueClosed_) facts.description = description_;
+  if (valueClosed_) facts.description = std::move(description_);
   return facts;
 }
 
 PageFacts FactsOf(std::string_view text) {
   PageFactsFinder finder;
   finder.Look(text, 0);
-  return finder.Facts();
+  return std::move(finder).Facts();
 }
 
 }  // namespace sitefind

@@ -33,8 +33,9 @@ class PageFactsFinder {
   void Look(std::string_view window, std::uint64_t offset);
   // True when later windows can change nothing.
   bool complete() const;
-  // The facts of the windows seen.
-  PageFacts Facts() const;
+  // The facts of the windows seen; the finder that is done with hands its texts over.
+  PageFacts Facts() const&;
+  PageFacts Facts() &&;
 
  private:
   // Adds the description's bytes of the window that no earlier window held (from `newFrom`),

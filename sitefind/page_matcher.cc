@@ -37,7 +37,7 @@ std::optional<PageFacts> PageMatcher::MatchFile(std::optional<platform::FileRead
       if (!rest) break;
       facts.Look(*rest, windows_.offset());
     }
-    return facts.Facts();
+    return std::move(facts).Facts();
   }
   return std::nullopt;
 }

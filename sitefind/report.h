@@ -25,10 +25,26 @@ std::string LinkAddress(const SearchContext& context, std::string_view path);
 std::string FormatHitLine(const SearchContext& context, std::string_view path,
                           const PageFacts& facts);
 
+// Makes the hit lines of one search as FormatHitLine does. What every line shares (the start of
+// the address, the two targets) is escaped once, and each line is appended to the caller's text,
+// so a hit costs no texts of its own.
+class HitLineWriter {
+ public:
+  explicit HitLineWriter(const SearchContext& context);
+
+  void Append(std::string& out, std::string_view path, const PageFacts& facts) const;
+
+ private:
+  const SearchContext& context_;
+  std::string addressStart_;   // the link address's start, escaped
+  std::string diagramTarget_;  // the targets, escaped
+  std::string otherTarget_;
+};
+
 // The hit lines of one search, counted. Lines added together leave in one write.
 class HitReport {
  public:
-  explicit HitReport(const SearchContext& context) : context_(context) {}
+  explicit HitReport(const SearchContext& context) : lineWriter_(context) {}
 
   void Add(std::string_view path, const PageFacts& facts);
   // Adds `count` hit lines made with FormatHitLine beforehand.
@@ -39,7 +55,7 @@ class HitReport {
   std::int32_t hitCount() const { return hitCount_; }
 
  private:
-  const SearchContext& context_;
+  HitLineWriter lineWriter_;
   std::string lines_;
   std::int32_t hitCount_ = 0;
 };

@@ -3,11 +3,8 @@
 #include <array>
 #include <bit>
 
+#include "sitefind/block_scan.h"
 #include "sitefind/fold.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace sitefind {
 namespace {
@@ -33,7 +30,7 @@ constexpr std::array<unsigned char, 256> MakeByteRanks() {
 
 constexpr std::array<unsigned char, 256> kByteRanks = MakeByteRanks();
 
-TextFinder::Probe ProbeAt(const std::string& needle, std::size_t offset) {
+block_scan::Probe ProbeAt(const std::string& needle, std::size_t offset) {
   const auto capital = static_cast<unsigned char>(needle[offset]);
   const auto small = static_cast<unsigned char>(capital | 0x20u);
   // The folding moves small letters down by 0x20 and nothing else, so a folded byte is reached
@@ -42,7 +39,7 @@ TextFinder::Probe ProbeAt(const std::string& needle, std::size_t offset) {
   return {offset, 0, capital};
 }
 
-bool Fits(unsigned char byte, const TextFinder::Probe& probe) {
+bool Fits(unsigned char byte, const block_scan::Probe& probe) {
   return (byte | probe.mask) == probe.value;
 }
 
@@ -131,28 +128,22 @@ TextFinder::Search TextFinder::Scan(std::string_view text) const {
   // Every start from 0 to `starts` - 1 leaves room for the whole needle.
   const std::size_t starts = text.size() - length + 1;
   std::size_t at = 0;
-#if defined(__SSE2__)
-  // Sixteen starts at a time: where both probes fit, the whole needle is compared.
-  const __m128i rareMask = _mm_set1_epi8(static_cast<char>(rare_.mask));
-  const __m128i rareValue = _mm_set1_epi8(static_cast<char>(rare_.value));
-  const __m128i otherMask = _mm_set1_epi8(static_cast<char>(other_.mask));
-  const __m128i otherValue = _mm_set1_epi8(static_cast<char>(other_.value));
-  for (; at + 16 <= starts; at += 16) {
-    const __m128i rare =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + rare_.offset));
-    const __m128i other =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + other_.offset));
-    const __m128i fits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(rare, rareMask), rareValue),
-                                       _mm_cmpeq_epi8(_mm_or_si128(other, otherMask), otherValue));
-    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(fits));
-    while (candidates != 0) {
-      const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(candidates));
-      if (NeedleAt(data + start, needle_, comparisons)) return {start, comparisons};
-      if (overBudget(start)) return ScanOnwards(text, start + 1, comparisons);
-      candidates &= candidates - 1;
+  // A block of starts at a time, as wide as the processor's vector scan: where both probes
+  // fit, the whole needle is compared.
+  if (const block_scan::Scanner* scanner = block_scan::FastestScanner()) {
+    while (at + scanner->width <= starts) {
+      const block_scan::Block block = scanner->next(data, at, starts, rare_, other_);
+      at = block.at;
+      if (block.candidates == 0) break;
+      for (std::uint64_t candidates = block.candidates; candidates != 0;
+           candidates &= candidates - 1) {
+        const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(candidates));
+        if (NeedleAt(data + start, needle_, comparisons)) return {start, comparisons};
+        if (overBudget(start)) return ScanOnwards(text, start + 1, comparisons);
+      }
+      at += scanner->width;
     }
   }
-#endif
   for (; at < starts; ++at) {
     if (Fits(static_cast<unsigned char>(data[at + rare_.offset]), rare_) &&
         Fits(static_cast<unsigned char>(data[at + other_.offset]), other_)) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sitefind/block_scan.h"
+
 namespace sitefind {
 
 class TextFinder {
@@ -36,14 +38,6 @@ class TextFinder {
 
   static constexpr std::size_t npos = std::string_view::npos;
 
-  // One byte of the needle as the scan tests it: a text byte b folds to the needle's byte at
-  // `offset` exactly when (b | mask) == value.
-  struct Probe {
-    std::size_t offset = 0;
-    unsigned char mask = 0;
-    unsigned char value = 0;
-  };
-
  private:
   // The scan that never looks back, from `start` on (every earlier start is known to fail);
   // `comparisons` is what the search compared before.
@@ -55,8 +49,8 @@ class TextFinder {
   std::vector<std::uint32_t> border_;
   // The two needle bytes least common in page text; the scan looks for both at once and compares
   // the whole needle only where both fit.
-  Probe rare_;
-  Probe other_;
+  block_scan::Probe rare_;
+  block_scan::Probe other_;
 };
 
 }  // namespace sitefind

@@ -102,8 +102,11 @@ TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
 
 TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
   ScratchFolder tree;
-  const std::vector<std::string> paths =
-      MakePages(tree, static_cast<int>(BatchedMatcher::kBatchPages) - 1);
+  // Every full batch but the one that would start a thread.
+  const std::vector<std::string> paths = MakePages(
+      tree,
+      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kBatchesBeforeFirstThread) -
+          1);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   const BatchRun run = MatchedInBatches(paths, query, 8);

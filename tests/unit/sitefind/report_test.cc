@@ -103,6 +103,10 @@ TEST(HitLine, PicksTheTargetAndEscapesAttributes) {
             "<LI><A HREF=\"/d&#39;o&quot;cs/My Page.htm\" TARGET=\"dia&quot;gram\">T</A>\n");
   EXPECT_EQ(FormatHitLine(context, "/site/x&y.htm", PageFacts{false, "<i>T</i>", std::nullopt}),
             "<LI><A HREF=\"/d&#39;o&quot;cs/x&amp;y.htm\" TARGET=\"main&lt;&gt;\"><i>T</i></A>\n");
+  // A backslash and a character to escape in the same path.
+  EXPECT_EQ(FormatHitLine(context, "/site/sub\\x>y.htm", PageFacts{false, std::nullopt, "D"}),
+            "<LI><A HREF=\"/d&#39;o&quot;cs/sub/x&gt;y.htm\" TARGET=\"main&lt;&gt;\">"
+            "x>y.htm</A><BR>D\n");
 }
 
 }  // namespace

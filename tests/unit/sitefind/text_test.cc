@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sitefind/block_scan.h"
 #include "sitefind/fold.h"
 #include "sitefind/search_words.h"
 #include "sitefind/text_finder.h"
@@ -163,6 +164,45 @@ TEST(TextFinder, AgreesWithThePlainSearchOnRepetitiveTexts) {
     UpperCaseLatin1(foldedText);
     ASSERT_EQ(TextFinder(needle).Find(text), foldedText.find(foldedNeedle))
         << needle << " in " << text;
+  }
+}
+
+// Every vector scan the processor runs (not only the one the search picks) reports exactly the
+// starts where both probes fit, block by block, and stops at the last whole block.
+TEST(BlockScan, EveryScanFindsTheStartsWhereBothProbesFit) {
+  const block_scan::Probe rare{3, 0x20, 'q'};  // Q or q three bytes on
+  const block_scan::Probe other{0, 0, '<'};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> pick(0, 3);
+  const char bytes[] = {'q', 'Q', '<', '.'};
+  const block_scan::Scanners scanners = block_scan::AvailableScanners();
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (std::size_t i = 0; i < 300; ++i) text += bytes[pick(random)];
+    const std::size_t starts = text.size() - 3 - static_cast<std::size_t>(round % 70);
+    for (std::size_t s = 0; s < scanners.count; ++s) {
+      const block_scan::Scanner& scanner = scanners.list[s];
+      std::string found(starts, '-');
+      std::size_t at = 0;
+      for (;;) {
+        const block_scan::Block block = scanner.next(text.data(), at, starts, rare, other);
+        ASSERT_EQ(block.at % scanner.width, 0u) << scanner.name;
+        if (block.candidates == 0) {
+          ASSERT_LT(starts - block.at, scanner.width) << scanner.name;
+          at = block.at;
+          break;
+        }
+        for (std::size_t bit = 0; bit < scanner.width; ++bit) {
+          if ((block.candidates >> bit) & 1u) found[block.at + bit] = '+';
+        }
+        at = block.at + scanner.width;
+      }
+      std::string expected(starts, '-');
+      for (std::size_t i = 0; i < at; ++i) {
+        if ((text[i + 3] | 0x20) == 'q' && text[i] == '<') expected[i] = '+';
+      }
+      ASSERT_EQ(found, expected) << scanner.name << " round " << round;
+    }
   }
 }
 
