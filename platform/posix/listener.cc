@@ -146,8 +146,8 @@ StreamConnection::StreamConnection(StreamConnection&&) noexcept = default;
 StreamConnection& StreamConnection::operator=(StreamConnection&&) noexcept = default;
 StreamConnection::~StreamConnection() = default;
 
-std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
-                                                  std::chrono::milliseconds idle) {
+std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
+                                                       std::chrono::milliseconds idle) {
   pollfd waiting{state_->fd.get(), POLLIN, 0};
   for (;;) {
     const int ready = ::poll(&waiting, 1, static_cast<int>(idle.count()));
@@ -155,13 +155,11 @@ std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
     if (ready <= 0) return std::nullopt;
     break;
   }
-  std::string bytes(maxBytes, '\0');
   for (;;) {
-    const ssize_t got = ::read(state_->fd.get(), bytes.data(), bytes.size());
+    const ssize_t got = ::read(state_->fd.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    return std::string_view(buffer.data(), static_cast<std::size_t>(got));
   }
 }
 

@@ -95,20 +95,18 @@ StreamConnection::~StreamConnection() {
   }
 }
 
-std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
-                                                  std::chrono::milliseconds idle) {
+std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
+                                                       std::chrono::milliseconds idle) {
   const std::optional<DWORD> available = WaitForBytes(state_->pipe, idle);
   if (!available) return std::nullopt;
   const DWORD asked = static_cast<DWORD>(
-      std::min<std::size_t>({maxBytes, static_cast<std::size_t>(*available), kLargestCall}));
-  std::string bytes(asked, '\0');
+      std::min<std::size_t>({buffer.size(), static_cast<std::size_t>(*available), kLargestCall}));
   PipeCall call;
   if (asked == 0 || !call.ready()) return std::nullopt;
-  const BOOL begun = ::ReadFile(state_->pipe, bytes.data(), asked, nullptr, call.overlapped());
+  const BOOL begun = ::ReadFile(state_->pipe, buffer.data(), asked, nullptr, call.overlapped());
   const std::optional<DWORD> got = call.Finish(state_->pipe, begun);
   if (!got || *got == 0) return std::nullopt;
-  bytes.resize(*got);
-  return bytes;
+  return std::string_view(buffer.data(), *got);
 }
 
 bool StreamConnection::WriteAll(std::string_view bytes) {

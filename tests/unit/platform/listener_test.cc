@@ -67,7 +67,8 @@ TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
   ASSERT_TRUE(connection);
 
   ASSERT_EQ(::write(client, "request", 7), 7);
-  const std::optional<std::string> got = connection->Read(100, std::chrono::seconds(5));
+  char readBuffer[100];
+  const std::optional<std::string_view> got = connection->Read(readBuffer, std::chrono::seconds(5));
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, "request");
   ASSERT_TRUE(connection->WriteAll("answer"));
@@ -76,9 +77,9 @@ TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
   EXPECT_EQ(std::string(buffer, 6), "answer");
 
   // Nothing more within the idle time: the read gives up. The client's close ends the stream.
-  EXPECT_FALSE(connection->Read(100, std::chrono::milliseconds(20)));
+  EXPECT_FALSE(connection->Read(readBuffer, std::chrono::milliseconds(20)));
   ::close(client);
-  EXPECT_FALSE(connection->Read(100, std::chrono::seconds(5)));
+  EXPECT_FALSE(connection->Read(readBuffer, std::chrono::seconds(5)));
 }
 
 TEST(Listener, StandardInputThatIsNoListeningSocketIsNoListener) {
