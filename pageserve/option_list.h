@@ -21,13 +21,13 @@ class OptionList {
   // The caption entry of a list in a group (no line end after it), when it has one.
   const std::optional<std::string>& caption() const { return caption_; }
 
-  // The option element of one line, ending in LF. An object line holding a '$' sets the suffix
-  // that later lines without one carry on.
-  std::string Entry(const OptionLine& line);
+  // Appends the option element of one line, ending in LF, to `out`. An object line holding a
+  // '$' sets the suffix that later lines without one carry on.
+  void AppendEntry(std::string& out, const OptionLine& line);
 
  private:
-  std::string UserEntry(const OptionLine& line) const;
-  std::string ObjectEntry(const OptionLine& line);
+  void AppendUserEntry(std::string& out, const OptionLine& line) const;
+  void AppendObjectEntry(std::string& out, const OptionLine& line);
 
   bool userList_ = false;
   bool grouped_ = false;

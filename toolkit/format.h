@@ -30,10 +30,19 @@ class BasicFormatArg {
   std::variant<std::basic_string_view<Char>, std::int64_t> value_;
 };
 
+// Appends the formatted text to `out`.
+template <class Char>
+void AppendFormatText(std::basic_string<Char>& out, std::basic_string_view<Char> format,
+                      std::initializer_list<BasicFormatArg<Char>> args);
+
 template <class Char>
 std::basic_string<Char> FormatText(std::basic_string_view<Char> format,
                                    std::initializer_list<BasicFormatArg<Char>> args);
 
+extern template void AppendFormatText(std::u16string&, std::u16string_view,
+                                      std::initializer_list<BasicFormatArg<char16_t>>);
+extern template void AppendFormatText(std::string&, std::string_view,
+                                      std::initializer_list<BasicFormatArg<char>>);
 extern template std::u16string FormatText(std::u16string_view,
                                           std::initializer_list<BasicFormatArg<char16_t>>);
 extern template std::string FormatText(std::string_view,
@@ -46,6 +55,16 @@ std::u16string Format(std::u16string_view format, const Args&... args) {
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {
   return FormatText<char>(format, {BasicFormatArg<char>(args)...});
+}
+
+// The same, appended to `out`: a text made of many formatted pieces is made in one string.
+template <class... Args>
+void AppendFormat(std::u16string& out, std::u16string_view format, const Args&... args) {
+  AppendFormatText<char16_t>(out, format, {BasicFormatArg<char16_t>(args)...});
+}
+template <class... Args>
+void AppendFormat(std::string& out, std::string_view format, const Args&... args) {
+  AppendFormatText<char>(out, format, {BasicFormatArg<char>(args)...});
 }
 
 }  // namespace toolkit

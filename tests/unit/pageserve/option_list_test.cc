@@ -16,12 +16,12 @@ namespace {
 std::string Listed(std::string_view listKey, bool grouped, const std::vector<OptionLine>& lines) {
   OptionList list(listKey, grouped);
   std::string out = list.caption().value_or("");
-  for (const OptionLine& line : lines) out += list.Entry(line);
+  for (const OptionLine& line : lines) list.AppendEntry(out, line);
   return out;
 }
 
-OptionLine Pair(std::string text) { return {std::move(text), LineEnd::kPair}; }
-OptionLine Lf(std::string text) { return {std::move(text), LineEnd::kLf}; }
+OptionLine Pair(std::string_view text) { return {text, LineEnd::kPair}; }
+OptionLine Lf(std::string_view text) { return {text, LineEnd::kLf}; }
 
 TEST(OptionListTest, UserListShowsTheIdentifierAndCarriesTheWholeLine) {
   EXPECT_EQ(Listed("BNUSERID.OPT", true, {Pair("JSMITH[extra]"), Pair("ADMIN"), Pair("A$B")}),

@@ -23,6 +23,10 @@ TEST(Format, FillsTextsAndNumbersInOrder) {
   EXPECT_EQ(Format(u"trailing %"), u"trailing %");
   EXPECT_EQ(Format(u"%s", u"%d"), u"%d");  // a filled-in text is not formatted again
   EXPECT_EQ(Format("<TITLE>%s</TITLE> %d", "caf\xE9", 7u), "<TITLE>caf\xE9</TITLE> 7");
+  // The appending form keeps what the text held before.
+  std::string out = "kept ";
+  AppendFormat(out, "%s=%d%%", "n", std::int64_t{-9223372036854775807 - 1});
+  EXPECT_EQ(out, "kept n=-9223372036854775808%");
 }
 
 TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
