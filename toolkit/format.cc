@@ -1,12 +1,7 @@
 #include "toolkit/format.h"
 
-#include <algorithm>
-
 namespace toolkit {
-namespace {
-
-// The most characters a number takes: 19 digits and a sign.
-constexpr std::size_t kLongestDecimal = 20;
+namespace format_internal {
 
 template <class Char>
 Char* PutDecimal(Char* at, std::int64_t number) {
@@ -24,59 +19,52 @@ Char* PutDecimal(Char* at, std::int64_t number) {
   return at;
 }
 
-template <class Char>
-Char* PutText(Char* at, std::basic_string_view<Char> text) {
-  return std::copy(text.begin(), text.end(), at);
-}
+template char16_t* PutDecimal(char16_t*, std::int64_t);
+template char* PutDecimal(char*, std::int64_t);
 
+namespace {
+
+// The pieces of a format text as they are found, one at a time.
 template <class Char>
-Char* PutArgument(Char* at, const BasicFormatArg<Char>& arg) {
-  if (const auto* text = std::get_if<std::basic_string_view<Char>>(&arg.value())) {
-    return PutText(at, *text);
-  }
-  return PutDecimal(at, std::get<std::int64_t>(arg.value()));
-}
+class PiecesOf {
+ public:
+  class Iterator {
+   public:
+    Iterator(std::basic_string_view<Char> format, std::size_t at)
+        : format_(format), piece_(NextFormatPiece(format, at)), done_(at >= format.size()) {}
+    const FormatPiece& operator*() const { return piece_; }
+    Iterator& operator++() {
+      done_ = piece_.next >= format_.size();
+      if (!done_) piece_ = NextFormatPiece(format_, piece_.next);
+      return *this;
+    }
+    bool operator!=(std::nullptr_t) const { return !done_; }
+
+   private:
+    std::basic_string_view<Char> format_;
+    FormatPiece piece_;
+    bool done_;
+  };
+
+  explicit PiecesOf(std::basic_string_view<Char> format) : format_(format) {}
+  Iterator begin() const { return Iterator(format_, 0); }
+  std::nullptr_t end() const { return nullptr; }
+
+ private:
+  std::basic_string_view<Char> format_;
+};
 
 }  // namespace
+}  // namespace format_internal
 
 template <class Char>
 void AppendFormatText(std::basic_string<Char>& out, std::basic_string_view<Char> format,
                       std::initializer_list<BasicFormatArg<Char>> args) {
-  // The result is never longer than the format with every argument written in full: each
-  // directive gives at most its one argument, "%%" gives one character for two.
+  // The result is never longer than the format with every argument written in full.
   std::size_t longest = format.size();
-  for (const BasicFormatArg<Char>& arg : args) {
-    const auto* text = std::get_if<std::basic_string_view<Char>>(&arg.value());
-    longest += text != nullptr ? text->size() : kLongestDecimal;
-  }
-  const std::size_t start = out.size();
-  out.resize(start + longest);
-  Char* const begin = out.data() + start;
-  Char* at = begin;
-
-  auto next = args.begin();
-  std::size_t i = 0;
-  while (i < format.size()) {
-    const std::size_t percent = format.find(Char('%'), i);
-    if (percent == std::basic_string_view<Char>::npos) {
-      at = PutText(at, format.substr(i));
-      break;
-    }
-    at = PutText(at, format.substr(i, percent - i));
-    const Char directive = percent + 1 < format.size() ? format[percent + 1] : Char(0);
-    if (directive != Char('s') && directive != Char('d') && directive != Char('%')) {
-      *at++ = Char('%');
-      i = percent + 1;
-      continue;
-    }
-    i = percent + 2;
-    if (directive == Char('%')) {
-      *at++ = Char('%');
-    } else if (next != args.end()) {
-      at = PutArgument(at, *next++);
-    }
-  }
-  out.resize(start + static_cast<std::size_t>(at - begin));
+  for (const BasicFormatArg<Char>& arg : args) longest += format_internal::LongestFill(arg);
+  format_internal::AppendPieces(out, format, format_internal::PiecesOf<Char>(format), longest,
+                                args);
 }
 
 template <class Char>

@@ -6,7 +6,9 @@
 // ignored.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +31,104 @@ class BasicFormatArg {
  private:
   std::variant<std::basic_string_view<Char>, std::int64_t> value_;
 };
+
+// One piece of a format text: a run copied as it stands, then (when `fills`) the place of the
+// next argument. "%%" ends a run that holds its first '%'.
+struct FormatPiece {
+  std::size_t at = 0;
+  std::size_t size = 0;
+  bool fills = false;
+  std::size_t next = 0;  // where the next piece begins
+};
+
+template <class Char>
+constexpr FormatPiece NextFormatPiece(std::basic_string_view<Char> format, std::size_t from) {
+  for (std::size_t i = from; i < format.size(); ++i) {
+    if (format[i] != Char('%') || i + 1 >= format.size()) continue;
+    const Char directive = format[i + 1];
+    if (directive == Char('s') || directive == Char('d')) return {from, i - from, true, i + 2};
+    if (directive == Char('%')) return {from, i + 1 - from, false, i + 2};
+  }
+  return {from, format.size() - from, false, format.size()};
+}
+
+// A format text split into its pieces when the program is compiled, from a literal: filling it
+// in is then a copy of each run and each argument into a text sized once.
+template <class Char>
+class ParsedFormat {
+ public:
+  static constexpr std::size_t kMostPieces = 16;
+
+  template <std::size_t N>
+  consteval ParsedFormat(const Char (&text)[N]) : text_(text, N - 1) {
+    for (std::size_t at = 0; at < text_.size();) {
+      if (count_ == kMostPieces) throw "a format text of more pieces than ParsedFormat holds";
+      pieces_[count_] = NextFormatPiece(text_, at);
+      runsSize_ += pieces_[count_].size;
+      at = pieces_[count_++].next;
+    }
+  }
+
+  std::basic_string_view<Char> text() const { return text_; }
+  const FormatPiece* begin() const { return pieces_.data(); }
+  const FormatPiece* end() const { return pieces_.data() + count_; }
+  // The characters of all runs together.
+  std::size_t runsSize() const { return runsSize_; }
+
+ private:
+  std::basic_string_view<Char> text_;
+  std::array<FormatPiece, kMostPieces> pieces_{};
+  std::size_t count_ = 0;
+  std::size_t runsSize_ = 0;
+};
+
+namespace format_internal {
+
+// The most characters a number takes: 19 digits and a sign.
+constexpr std::size_t kLongestDecimal = 20;
+
+template <class Char>
+Char* PutDecimal(Char* at, std::int64_t number);
+
+template <class Char>
+inline Char* PutText(Char* at, std::basic_string_view<Char> text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size() * sizeof(Char));
+  return at + text.size();
+}
+
+template <class Char>
+inline std::size_t LongestFill(const BasicFormatArg<Char>& arg) {
+  const auto* text = std::get_if<std::basic_string_view<Char>>(&arg.value());
+  return text != nullptr ? text->size() : kLongestDecimal;
+}
+
+template <class Char>
+inline Char* PutArgument(Char* at, const BasicFormatArg<Char>& arg) {
+  if (const auto* text = std::get_if<std::basic_string_view<Char>>(&arg.value())) {
+    return PutText(at, *text);
+  }
+  return PutDecimal(at, std::get<std::int64_t>(arg.value()));
+}
+
+// Writes the pieces from `pieces` (a range of FormatPiece) with the arguments in order into
+// `out` after what it holds; `longest` is the most the result can take.
+template <class Char, class Pieces>
+inline void AppendPieces(std::basic_string<Char>& out, std::basic_string_view<Char> format,
+                         const Pieces& pieces, std::size_t longest,
+                         std::initializer_list<BasicFormatArg<Char>> args) {
+  const std::size_t start = out.size();
+  out.resize(start + longest);
+  Char* const begin = out.data() + start;
+  Char* at = begin;
+  auto next = args.begin();
+  for (const FormatPiece& piece : pieces) {
+    at = PutText(at, format.substr(piece.at, piece.size));
+    if (piece.fills && next != args.end()) at = PutArgument(at, *next++);
+  }
+  out.resize(start + static_cast<std::size_t>(at - begin));
+}
+
+}  // namespace format_internal
 
 // Appends the formatted text to `out`.
 template <class Char>
@@ -57,14 +157,23 @@ std::string Format(std::string_view format, const Args&... args) {
   return FormatText<char>(format, {BasicFormatArg<char>(args)...});
 }
 
-// The same, appended to `out`: a text made of many formatted pieces is made in one string.
-template <class... Args>
-void AppendFormat(std::u16string& out, std::u16string_view format, const Args&... args) {
-  AppendFormatText<char16_t>(out, format, {BasicFormatArg<char16_t>(args)...});
+// The same with a literal format, appended to `out`: a text made of many formatted pieces (the
+// entries of a list) is made in one string, each piece sized once.
+template <class Char, class... Args>
+void AppendFormatted(std::basic_string<Char>& out, const ParsedFormat<Char>& format,
+                     std::initializer_list<BasicFormatArg<Char>> args) {
+  std::size_t longest = format.runsSize();
+  for (const BasicFormatArg<Char>& arg : args) longest += format_internal::LongestFill(arg);
+  format_internal::AppendPieces(out, format.text(), format, longest, args);
 }
 template <class... Args>
-void AppendFormat(std::string& out, std::string_view format, const Args&... args) {
-  AppendFormatText<char>(out, format, {BasicFormatArg<char>(args)...});
+void AppendFormat(std::u16string& out, const ParsedFormat<char16_t>& format,
+                  const Args&... args) {
+  AppendFormatted<char16_t>(out, format, {BasicFormatArg<char16_t>(args)...});
+}
+template <class... Args>
+void AppendFormat(std::string& out, const ParsedFormat<char>& format, const Args&... args) {
+  AppendFormatted<char>(out, format, {BasicFormatArg<char>(args)...});
 }
 
 }  // namespace toolkit
