@@ -34,8 +34,10 @@ class StreamConnection {
   // size; the buffer need not be cleared first); returns the bytes read, a view into `buffer`.
   // Empty optional at the end of the stream, on an error, or when nothing came in time.
   std::optional<std::string_view> Read(std::span<char> buffer, std::chrono::milliseconds idle);
-  // Writes every byte before it returns; false when the peer has gone.
-  bool WriteAll(std::string_view bytes);
+  // Writes every byte of the parts, in order, before it returns, gathered into as few system
+  // calls as the stream takes; false when the peer has gone.
+  bool WriteAll(std::span<const std::string_view> parts);
+  bool WriteAll(std::string_view bytes) { return WriteAll(std::span(&bytes, 1)); }
 
  private:
   std::unique_ptr<State> state_;

@@ -34,9 +34,9 @@ class RequestConsole final : public platform::Console {
 
   void WriteOutput(std::string_view bytes) override {
     if (bytes.empty()) return;
-    std::string records;
-    AppendStdout(records, requestId_, bytes);
-    Send(records);
+    // The bytes leave from where they are, framed by the records' headers: no copy is made.
+    const StdoutRecords records(requestId_, bytes);
+    if (connected_) connected_ = connection_.WriteAll(records.parts());
   }
 
   void Send(std::string_view records) {

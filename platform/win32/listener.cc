@@ -1,6 +1,7 @@
 #include "platform/listener.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/win32/handle.h"
@@ -109,7 +110,14 @@ std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
   return std::string_view(buffer.data(), *got);
 }
 
-bool StreamConnection::WriteAll(std::string_view bytes) {
+bool StreamConnection::WriteAll(std::span<const std::string_view> parts) {
+  // A pipe takes one buffer per call: several parts are put together first.
+  std::string joined;
+  std::string_view bytes = parts.empty() ? std::string_view() : parts.front();
+  if (parts.size() > 1) {
+    for (const std::string_view part : parts) joined.append(part);
+    bytes = joined;
+  }
   while (!bytes.empty()) {
     PipeCall call;
     if (!call.ready()) return false;

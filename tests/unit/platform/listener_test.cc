@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/scratch_folder.h"
 
@@ -80,6 +83,40 @@ TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
   EXPECT_FALSE(connection->Read(readBuffer, std::chrono::milliseconds(20)));
   ::close(client);
   EXPECT_FALSE(connection->Read(readBuffer, std::chrono::seconds(5)));
+}
+
+TEST(Listener, GatheredPartsLeaveWholeAndInOrder) {
+  cgitest::ScratchFolder folder;
+  const std::string path = (folder.path() / "fcgi.sock").string();
+  platform::Listener::Opened opened = platform::Listener::Open(path, false);
+  ASSERT_TRUE(opened.listener);
+  const int client = ConnectTo(path);
+  std::optional<platform::StreamConnection> connection = opened.listener->Accept();
+  ASSERT_TRUE(connection);
+
+  // More parts than one call takes and more bytes than the socket holds at once; empty parts
+  // are passed over.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100; ++i) texts.push_back(i % 10 == 0 ? "" : std::to_string(i) + ";");
+  texts.push_back(std::string(3 * 1024 * 1024, 'x'));
+  texts.push_back("end");
+  const std::vector<std::string_view> parts(texts.begin(), texts.end());
+  std::string expected;
+  for (const std::string& text : texts) expected += text;
+
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  EXPECT_TRUE(connection->WriteAll(parts));
+  connection.reset();  // the end of the stream ends the reader
+  reader.join();
+  ::close(client);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 TEST(Listener, StandardInputThatIsNoListeningSocketIsNoListener) {
