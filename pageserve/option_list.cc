@@ -91,6 +91,8 @@ void WriteOptionList(std::u16string_view path, std::string_view listKey, bool gr
   if (!file.ok()) return;
   // The whole list leaves in one write: nothing waits between its entries.
   std::string entries;
+  // An entry takes its line's text two or three times over and some 40 bytes of markup.
+  entries.reserve(4 * file.bytes.size());
   OptionLineReader lines(file.bytes);
   while (const std::optional<OptionLine> line = lines.Next()) list.AppendEntry(entries, *line);
   if (!entries.empty()) toolkit::WriteText(entries);

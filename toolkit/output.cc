@@ -1,5 +1,6 @@
 #include "toolkit/output.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/platform.h"
@@ -8,36 +9,39 @@ namespace toolkit {
 
 namespace {
 
-// Appends the run with every zero byte left out (a U+0000 of a wide text, a zero byte of a
-// value): it would end the line early for a reader of the page and break the script it stands in.
-void AppendWithoutZeros(std::string& out, std::string_view run) {
+// The text with every zero byte left out (a U+0000 of a wide text, a zero byte of a value): it
+// would end the line early for a reader of the page and break the script it stands in.
+std::string WithoutZeros(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != '\0'; });
+  return kept;
+}
+
+// The text with every LF as CR LF, copied a line at a time.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
   for (;;) {
-    const std::size_t zero = run.find('\0');
-    if (zero == std::string_view::npos) {
-      out.append(run);
-      return;
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed == std::string_view::npos) {
+      out.append(text);
+      return out;
     }
-    out.append(run.substr(0, zero));
-    run.remove_prefix(zero + 1);
+    out.append(text.substr(0, lineFeed));
+    out.append("\r\n");
+    text.remove_prefix(lineFeed + 1);
   }
 }
 
 }  // namespace
 
 void WriteText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (;;) {
-    const std::size_t lineEnd = bytes.find('\n');
-    if (lineEnd == std::string_view::npos) {
-      AppendWithoutZeros(out, bytes);
-      break;
-    }
-    AppendWithoutZeros(out, bytes.substr(0, lineEnd));
-    out.append("\r\n");
-    bytes.remove_prefix(lineEnd + 1);
+  if (bytes.find('\0') == std::string_view::npos) {
+    platform::ProcessConsole().WriteOutput(WithCrLf(bytes));
+  } else {
+    platform::ProcessConsole().WriteOutput(WithCrLf(WithoutZeros(bytes)));
   }
-  platform::ProcessConsole().WriteOutput(out);
 }
 
 void WriteRaw(std::string_view bytes) { platform::ProcessConsole().WriteOutput(bytes); }
