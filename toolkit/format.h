@@ -90,9 +90,30 @@ constexpr std::size_t kLongestDecimal = 20;
 template <class Char>
 Char* PutDecimal(Char* at, std::int64_t number);
 
+// Copies the text to `at`. The runs and arguments of a format are mostly a few bytes long: those
+// are copied by two fixed-size moves that may overlap, which costs less than a call.
 template <class Char>
 inline Char* PutText(Char* at, std::basic_string_view<Char> text) {
-  if (!text.empty()) std::memcpy(at, text.data(), text.size() * sizeof(Char));
+  const std::size_t bytes = text.size() * sizeof(Char);
+  const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+  auto* to = reinterpret_cast<unsigned char*>(at);
+  if (bytes > 16) {
+    std::memcpy(to, from, bytes);
+  } else if (bytes >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + bytes - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + bytes - 8, &tail, 8);
+  } else if (bytes >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + bytes - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + bytes - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < bytes; ++i) to[i] = from[i];
+  }
   return at + text.size();
 }
 

@@ -29,6 +29,22 @@ TEST(Format, FillsTextsAndNumbersInOrder) {
   EXPECT_EQ(out, "kept n=-9223372036854775808%");
 }
 
+TEST(Format, TextsOfEveryShortLengthAreCopiedWhole) {
+  // Short texts are copied in fixed-size moves that overlap; each length takes its own way.
+  std::string text;
+  std::u16string wide;
+  for (int length = 0; length <= 40; ++length) {
+    std::string out;
+    AppendFormat(out, "%s|", text);
+    EXPECT_EQ(out, text + "|") << length;
+    std::u16string wideOut;
+    AppendFormat(wideOut, u"%s|", wide);
+    EXPECT_EQ(wideOut, wide + u"|") << length;
+    text.push_back(static_cast<char>('a' + length % 26));
+    wide.push_back(static_cast<char16_t>(u'\u0100' + length));
+  }
+}
+
 TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
   FakeProcess process;
   WriteText("a\nb\n\nc\r\n");
