@@ -84,18 +84,20 @@ void OptionList::AppendObjectEntry(std::string& out, const OptionLine& line) {
   BlanksToUnderscoresInId(out, entryStart, name.size());
 }
 
-void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped) {
+void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped,
+                     toolkit::GatheredOutput& out) {
   OptionList list(listKey, grouped);
-  if (list.caption()) toolkit::WriteText(*list.caption());
+  if (list.caption()) out.Text(*list.caption());
+  out.Flush();
   const platform::FileRead file = platform::ReadWholeFile(path);
   if (!file.ok()) return;
-  // The whole list leaves in one write: nothing waits between its entries.
+  // The whole list is one text: nothing waits between its entries.
   std::string entries;
   // An entry takes its line's text two or three times over and some 40 bytes of markup.
   entries.reserve(4 * file.bytes.size());
   OptionLineReader lines(file.bytes);
   while (const std::optional<OptionLine> line = lines.Next()) list.AppendEntry(entries, *line);
-  if (!entries.empty()) toolkit::WriteText(entries);
+  out.Text(entries);
 }
 
 }  // namespace pageserve

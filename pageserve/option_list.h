@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "pageserve/option_lines.h"
+#include "toolkit/output.h"
 
 namespace pageserve {
 
@@ -36,8 +37,10 @@ class OptionList {
   std::optional<std::string> caption_;
 };
 
-// Writes the caption (when due), then reads the file and writes one entry per line. A file that
-// cannot be opened or sized lists nothing and reports nothing.
-void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped);
+// Writes the caption (when due), then reads the file and writes one entry per line, all as
+// text to `out`, which has left before the file is read. A file that cannot be opened or sized
+// lists nothing and reports nothing.
+void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped,
+                     toolkit::GatheredOutput& out);
 
 }  // namespace pageserve

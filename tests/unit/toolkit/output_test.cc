@@ -54,6 +54,33 @@ TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
   EXPECT_EQ(process.output(), "a\r\nb\r\n\r\nc\r\r\nx\ny");
 }
 
+TEST(GatheredOutput, TextAndRawBytesLeaveInOrderInOneWrite) {
+  using namespace std::string_literals;
+  FakeProcess process;
+  {
+    GatheredOutput out;
+    out.Text("a\nb\0c\n"s);
+    out.Raw("raw\n\0"s);
+    out.PrintUtf8(u"%s\n", u"\u00E9");
+    EXPECT_EQ(process.output(), "") << "nothing leaves before the step ends or waits";
+  }
+  EXPECT_EQ(process.output(), "a\r\nbc\r\nraw\n\0\xC3\xA9\r\n"s);
+  EXPECT_EQ(process.console().writeCount(), 1u);
+}
+
+TEST(GatheredOutput, LargeOutputLeavesWithoutWaitingForTheStepsEnd) {
+  FakeProcess process;
+  GatheredOutput out;
+  out.Text("before ");
+  out.Raw(std::string(64 * 1024, 'r'));  // leaves as it stands, after what was gathered
+  EXPECT_EQ(process.output(), "before " + std::string(64 * 1024, 'r'));
+  out.Text(std::string(64 * 1024, 't'));  // a full chunk of text leaves at once
+  EXPECT_EQ(process.output().size(), 7u + 2 * 64 * 1024);
+  out.Text("after");
+  out.Flush();
+  EXPECT_TRUE(process.output().ends_with("tafter"));
+}
+
 TEST(WriteText, NoZeroByteLeavesOnlyThatCharacterIsLeftOut) {
   using namespace std::string_literals;
   FakeProcess process;
