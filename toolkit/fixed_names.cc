@@ -7,8 +7,8 @@ namespace toolkit {
 namespace {
 
 template <class Char>
-std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
-                               std::basic_string_view<Char> name) {
+std::optional<std::basic_string<Char>> Find(std::basic_string_view<Char> prefix,
+                                            std::basic_string_view<Char> name) {
   std::basic_string<Char> exact(prefix);
   exact.append(name);
   if (platform::Exists(std::basic_string_view<Char>(exact))) return exact;
@@ -25,6 +25,15 @@ std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
       }
     }
   }
+  return std::nullopt;
+}
+
+template <class Char>
+std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
+                               std::basic_string_view<Char> name) {
+  if (std::optional<std::basic_string<Char>> found = Find(prefix, name)) return std::move(*found);
+  std::basic_string<Char> exact(prefix);
+  exact.append(name);
   return exact;
 }
 
@@ -36,6 +45,10 @@ std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view nam
 
 std::string FixedNamePath(std::string_view prefix, std::string_view name) {
   return LookUp(prefix, name);
+}
+
+std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name) {
+  return Find(prefix, name);
 }
 
 }  // namespace toolkit

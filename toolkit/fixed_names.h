@@ -4,6 +4,7 @@
 // ignoring ASCII case. (A site copied from Windows may hold "PASSWRD" or "brennicor.sec".)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ namespace toolkit {
 // first entry whose name equals it ignoring ASCII case.
 std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view name);
 std::string FixedNamePath(std::string_view prefix, std::string_view name);
+
+// prefix + the name as the folder holds it, as above, when the folder holds an entry of that
+// name (in any letter case); nothing when it holds none.
+std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name);
 
 }  // namespace toolkit

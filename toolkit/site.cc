@@ -99,7 +99,8 @@ std::u16string SiteDirectory(const CgiRequest& request) {
 }
 
 bool IsDebugEnabled(std::u16string_view siteDirectory) {
-  return platform::Exists(FixedNamePath(siteDirectory, u"debug"));
+  // The look-up has seen the entry already: no second test of the name.
+  return FindFixedName(siteDirectory, u"debug").has_value();
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {
