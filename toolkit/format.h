@@ -90,6 +90,17 @@ constexpr std::size_t kLongestDecimal = 20;
 template <class Char>
 Char* PutDecimal(Char* at, std::int64_t number);
 
+// Copies `bytes` bytes, at least sizeof(Word) and at most twice that, as two words that may
+// overlap.
+template <class Word>
+inline void CopyAsTwoWords(unsigned char* to, const unsigned char* from, std::size_t bytes) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + bytes - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + bytes - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies the text to `at`. The runs and arguments of a format are mostly a few bytes long: those
 // are copied by two fixed-size moves that may overlap, which costs less than a call.
 template <class Char>
@@ -100,17 +111,9 @@ inline Char* PutText(Char* at, std::basic_string_view<Char> text) {
   if (bytes > 16) {
     std::memcpy(to, from, bytes);
   } else if (bytes >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + bytes - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + bytes - 8, &tail, 8);
+    CopyAsTwoWords<std::uint64_t>(to, from, bytes);
   } else if (bytes >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + bytes - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + bytes - 4, &tail, 4);
+    CopyAsTwoWords<std::uint32_t>(to, from, bytes);
   } else {
     for (std::size_t i = 0; i < bytes; ++i) to[i] = from[i];
   }

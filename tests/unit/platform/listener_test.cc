@@ -60,15 +60,25 @@ TEST(Listener, OnlyLoopbackAddressesUnlessAnyIsAllowed) {
   EXPECT_TRUE(platform::Listener::Open("0.0.0.0:0", true).listener);
 }
 
-TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
-  cgitest::ScratchFolder folder;
-  const std::string path = (folder.path() / "fcgi.sock").string();
-  platform::Listener::Opened opened = platform::Listener::Open(path, false);
-  ASSERT_TRUE(opened.listener);
-  const int client = ConnectTo(path);
-  std::optional<platform::StreamConnection> connection = opened.listener->Accept();
-  ASSERT_TRUE(connection);
+// A listener on a unix socket, a client connected to it and the connection accepted.
+class AcceptedConnection : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = (folder_.path() / "fcgi.sock").string();
+    opened_ = platform::Listener::Open(path, false);
+    ASSERT_TRUE(opened_.listener);
+    client = ConnectTo(path);
+    connection = opened_.listener->Accept();
+    ASSERT_TRUE(connection);
+  }
 
+  cgitest::ScratchFolder folder_;
+  platform::Listener::Opened opened_;
+  int client = -1;
+  std::optional<platform::StreamConnection> connection;
+};
+
+TEST_F(AcceptedConnection, CarriesBytesBothWays) {
   ASSERT_EQ(::write(client, "request", 7), 7);
   char readBuffer[100];
   const std::optional<std::string_view> got = connection->Read(readBuffer, std::chrono::seconds(5));
@@ -85,15 +95,7 @@ TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
   EXPECT_FALSE(connection->Read(readBuffer, std::chrono::seconds(5)));
 }
 
-TEST(Listener, GatheredPartsLeaveWholeAndInOrder) {
-  cgitest::ScratchFolder folder;
-  const std::string path = (folder.path() / "fcgi.sock").string();
-  platform::Listener::Opened opened = platform::Listener::Open(path, false);
-  ASSERT_TRUE(opened.listener);
-  const int client = ConnectTo(path);
-  std::optional<platform::StreamConnection> connection = opened.listener->Accept();
-  ASSERT_TRUE(connection);
-
+TEST_F(AcceptedConnection, GatheredPartsLeaveWholeAndInOrder) {
   // More parts than one call takes and more bytes than the socket holds at once; empty parts
   // are passed over.
   std::vector<std::string> texts;
