@@ -23,8 +23,8 @@ namespace {
 // The requested page with its directives expanded, then the prefill script. A missing
 // "filename=" field, or any failure on the way, ends the page with the "Filename missing!!"
 // frame where output stopped.
-void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view htmlDir,
-                        bool debug, toolkit::GatheredOutput& out) {
+void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view htmlDir, bool debug,
+                        toolkit::GatheredOutput& out) {
   try {
     std::u16string fileName = request.GetField(u"filename=");
     toolkit::SanitizeDots(fileName);

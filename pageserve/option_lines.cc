@@ -26,7 +26,8 @@ std::optional<OptionLine> OptionLineReader::Next() {
     const std::size_t searched = (lf == std::string_view::npos ? data_.size() : lf) - at_;
     const void* cr = std::memchr(data_.data() + at_, '\r', searched);
     if (cr != nullptr) {
-      const std::size_t crAt = static_cast<std::size_t>(static_cast<const char*>(cr) - data_.data());
+      const std::size_t crAt =
+          static_cast<std::size_t>(static_cast<const char*>(cr) - data_.data());
       if (crAt + 1 != lf) {
         // A lone CR: dropped from the text.
         if (!joining) joined_.clear();

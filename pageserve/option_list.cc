@@ -51,11 +51,11 @@ void OptionList::AppendUserEntry(std::string& out, const OptionLine& line) const
   const std::string_view text = line.text;
   const std::string_view userId = text.substr(0, text.find('['));
   if (line.end == LineEnd::kPair) {
-    toolkit::AppendFormat(out, "<option id=\"%s\" value=\"%s%s\" >%s\n", userId, text, suffix_,
-                          userId);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s\n">(out, userId, text, suffix_,
+                                                                    userId);
   } else {
-    toolkit::AppendFormat(out, "<option id=\"%s\" value=\"%s%s\" >&nbsp;&nbsp;&nbsp;&nbsp;%s\n",
-                          userId, text, suffix_, userId);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >&nbsp;&nbsp;&nbsp;&nbsp;%s\n">(
+        out, userId, text, suffix_, userId);
   }
 }
 
@@ -70,16 +70,16 @@ void OptionList::AppendObjectEntry(std::string& out, const OptionLine& line) {
     const std::string_view category =
         secondDollar == std::string_view::npos ? std::string_view() : rest.substr(secondDollar + 1);
     suffix_.clear();
-    toolkit::AppendFormat(suffix_, "[%s-ID:%s]",
-                          category.empty() ? std::string_view(key_) : category, identifier);
+    toolkit::AppendFormat<"[%s-ID:%s]">(
+        suffix_, category.empty() ? std::string_view(key_) : category, identifier);
   }
   const std::size_t entryStart = out.size();
   if (line.end == LineEnd::kPair) {
-    toolkit::AppendFormat(out, "<option id=\"%s\" value=\"%s%s\" >%s%s\n", name, name, suffix_,
-                          grouped_ ? kIndent : std::string_view(), name);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s%s\n">(
+        out, name, name, suffix_, grouped_ ? kIndent : std::string_view(), name);
   } else {
-    toolkit::AppendFormat(out, "<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\n",
-                          name, name, suffix_, name);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\n">(
+        out, name, name, suffix_, name);
   }
   BlanksToUnderscoresInId(out, entryStart, name.size());
 }

@@ -60,8 +60,7 @@ std::u16string TemplatePage::PathOf(std::u16string_view name) const {
   return toolkit::WithNativeSeparators(htmlDir_ + std::u16string(name));
 }
 
-void TemplatePage::WriteOpenFailure(std::uint32_t errorCode,
-                                    toolkit::GatheredOutput& out) const {
+void TemplatePage::WriteOpenFailure(std::uint32_t errorCode, toolkit::GatheredOutput& out) const {
   out.PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
   // Kept as is: two blanks before "BaseDir:", and the folder is shown unescaped (it is the
   // site's own htmlpath text, not the request's).

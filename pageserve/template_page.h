@@ -23,7 +23,8 @@ class TemplatePage {
   // the first NUL), each directive replaced by its option list. A name that is not servable, or
   // a page that cannot be opened or sized, gives its error lines instead. What was gathered in
   // `out` leaves before the page is read.
-  void Serve(std::u16string_view fileName, std::u16string_view htmlDir, toolkit::GatheredOutput& out);
+  void Serve(std::u16string_view fileName, std::u16string_view htmlDir,
+             toolkit::GatheredOutput& out);
 
  private:
   // The file `name` of the html folder, as the file services take it.

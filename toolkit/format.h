@@ -12,7 +12,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace toolkit {
@@ -52,34 +54,18 @@ constexpr FormatPiece NextFormatPiece(std::basic_string_view<Char> format, std::
   return {from, format.size() - from, false, format.size()};
 }
 
-// A format text split into its pieces when the program is compiled, from a literal: filling it
-// in is then a copy of each run and each argument into a text sized once.
-template <class Char>
-class ParsedFormat {
- public:
-  static constexpr std::size_t kMostPieces = 16;
-
-  template <std::size_t N>
-  consteval ParsedFormat(const Char (&text)[N]) : text_(text, N - 1) {
-    for (std::size_t at = 0; at < text_.size();) {
-      if (count_ == kMostPieces) throw "a format text of more pieces than ParsedFormat holds";
-      pieces_[count_] = NextFormatPiece(text_, at);
-      runsSize_ += pieces_[count_].size;
-      at = pieces_[count_++].next;
-    }
+// A format text given as a template argument (a literal): its pieces are found when the
+// program is compiled, so filling it in is a copy of each run, of a size known then, and of each
+// argument into a text sized once.
+template <class Char, std::size_t N>
+struct FormatLiteral {
+  using CharType = Char;
+  consteval FormatLiteral(const Char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
   }
+  constexpr std::basic_string_view<Char> view() const { return {text, N - 1}; }
 
-  std::basic_string_view<Char> text() const { return text_; }
-  const FormatPiece* begin() const { return pieces_.data(); }
-  const FormatPiece* end() const { return pieces_.data() + count_; }
-  // The characters of all runs together.
-  std::size_t runsSize() const { return runsSize_; }
-
- private:
-  std::basic_string_view<Char> text_;
-  std::array<FormatPiece, kMostPieces> pieces_{};
-  std::size_t count_ = 0;
-  std::size_t runsSize_ = 0;
+  Char text[N] = {};
 };
 
 namespace format_internal {
@@ -134,6 +120,82 @@ inline Char* PutArgument(Char* at, const BasicFormatArg<Char>& arg) {
   return PutDecimal(at, std::get<std::int64_t>(arg.value()));
 }
 
+template <auto Format>
+constexpr std::size_t CountPieces() {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < Format.view().size();) {
+    at = NextFormatPiece(Format.view(), at).next;
+    ++count;
+  }
+  return count;
+}
+
+template <auto Format>
+constexpr std::array<FormatPiece, CountPieces<Format>()> PiecesOfLiteral() {
+  std::array<FormatPiece, CountPieces<Format>()> pieces{};
+  std::size_t at = 0;
+  for (FormatPiece& piece : pieces) {
+    piece = NextFormatPiece(Format.view(), at);
+    at = piece.next;
+  }
+  return pieces;
+}
+
+// The argument the piece fills in: one for each filling piece before it.
+template <std::size_t N>
+constexpr std::size_t ArgumentOf(const std::array<FormatPiece, N>& pieces, std::size_t piece) {
+  std::size_t argument = 0;
+  for (std::size_t i = 0; i < piece; ++i) {
+    if (pieces[i].fills) ++argument;
+  }
+  return argument;
+}
+
+// An argument as it is filled in: a text or a number.
+template <class Char>
+std::basic_string_view<Char> FillOf(std::basic_string_view<Char> text) {
+  return text;
+}
+template <class Char, class Int, std::enable_if_t<std::is_integral_v<Int>, int> = 0>
+std::int64_t FillOf(Int number) {
+  return static_cast<std::int64_t>(number);
+}
+
+template <class Char>
+inline std::size_t LongestOf(std::basic_string_view<Char> text) {
+  return text.size();
+}
+inline std::size_t LongestOf(std::int64_t) { return kLongestDecimal; }
+
+template <class Char>
+inline Char* PutFill(Char* at, std::basic_string_view<Char> text) {
+  return PutText(at, text);
+}
+template <class Char>
+inline Char* PutFill(Char* at, std::int64_t number) {
+  return PutDecimal(at, number);
+}
+
+template <FormatPiece Piece, std::size_t Argument, class Char, class Fills>
+inline Char* PutPiece(Char* at, const Char* format, const Fills& fills) {
+  if constexpr (Piece.size != 0) {
+    std::memcpy(at, format + Piece.at, Piece.size * sizeof(Char));
+    at += Piece.size;
+  }
+  if constexpr (Piece.fills && Argument < std::tuple_size_v<Fills>) {
+    at = PutFill(at, std::get<Argument>(fills));
+  }
+  return at;
+}
+
+// Writes each of the pieces, runs and arguments, one after another.
+template <auto Pieces, std::size_t... I, class Char, class Fills>
+inline Char* PutPieces(Char* at, const Char* format, const Fills& fills,
+                       std::index_sequence<I...>) {
+  ((at = PutPiece<Pieces[I], ArgumentOf(Pieces, I)>(at, format, fills)), ...);
+  return at;
+}
+
 // Writes the pieces from `pieces` (a range of FormatPiece) with the arguments in order into
 // `out` after what it holds; `longest` is the most the result can take.
 template <class Char, class Pieces>
@@ -181,23 +243,25 @@ std::string Format(std::string_view format, const Args&... args) {
   return FormatText<char>(format, {BasicFormatArg<char>(args)...});
 }
 
-// The same with a literal format, appended to `out`: a text made of many formatted pieces (the
-// entries of a list) is made in one string, each piece sized once.
-template <class Char, class... Args>
-void AppendFormatted(std::basic_string<Char>& out, const ParsedFormat<Char>& format,
-                     std::initializer_list<BasicFormatArg<Char>> args) {
-  std::size_t longest = format.runsSize();
-  for (const BasicFormatArg<Char>& arg : args) longest += format_internal::LongestFill(arg);
-  format_internal::AppendPieces(out, format.text(), format, longest, args);
-}
-template <class... Args>
-void AppendFormat(std::u16string& out, const ParsedFormat<char16_t>& format,
+// The same with a literal format, appended to `out`: AppendFormat<"...%s...">(out, text). A
+// text made of many formatted pieces (the entries of a list) is made in one string, each piece
+// sized once.
+template <FormatLiteral Format, class... Args>
+void AppendFormat(std::basic_string<typename decltype(Format)::CharType>& out,
                   const Args&... args) {
-  AppendFormatted<char16_t>(out, format, {BasicFormatArg<char16_t>(args)...});
-}
-template <class... Args>
-void AppendFormat(std::string& out, const ParsedFormat<char>& format, const Args&... args) {
-  AppendFormatted<char>(out, format, {BasicFormatArg<char>(args)...});
+  using Char = typename decltype(Format)::CharType;
+  static constexpr auto kPieces = format_internal::PiecesOfLiteral<Format>();
+  const std::tuple fills{format_internal::FillOf<Char>(args)...};
+  const std::size_t longest =
+      Format.view().size() +
+      (std::size_t{0} + ... + format_internal::LongestOf(format_internal::FillOf<Char>(args)));
+  const std::size_t start = out.size();
+  out.resize(start + longest);
+  Char* const begin = out.data() + start;
+  Char* at = begin;
+  at = format_internal::PutPieces<kPieces>(at, Format.text, fills,
+                                           std::make_index_sequence<kPieces.size()>());
+  out.resize(start + static_cast<std::size_t>(at - begin));
 }
 
 }  // namespace toolkit

@@ -39,7 +39,8 @@ void AppendAsText(std::string& out, std::string_view text) {
   }
   std::string kept;
   kept.reserve(text.size());
-  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != '\0'; });
+  std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+               [](char c) { return c != '\0'; });
   AppendWithCrLf(out, kept);
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/format.h"
 #include "platform/unicode.h"
+#include "toolkit/format.h"
 
 namespace toolkit {
 

@@ -25,8 +25,11 @@ TEST(Format, FillsTextsAndNumbersInOrder) {
   EXPECT_EQ(Format("<TITLE>%s</TITLE> %d", "caf\xE9", 7u), "<TITLE>caf\xE9</TITLE> 7");
   // The appending form keeps what the text held before.
   std::string out = "kept ";
-  AppendFormat(out, "%s=%d%%", "n", std::int64_t{-9223372036854775807 - 1});
+  AppendFormat<"%s=%d%%">(out, "n", std::int64_t{-9223372036854775807 - 1});
   EXPECT_EQ(out, "kept n=-9223372036854775808%");
+  std::u16string wide;
+  AppendFormat<u"a%sb%sc %x">(wide, u"1");  // too few arguments; others copied as they stand
+  EXPECT_EQ(wide, u"a1bc %x");
 }
 
 TEST(Format, TextsOfEveryShortLengthAreCopiedWhole) {
@@ -35,10 +38,10 @@ TEST(Format, TextsOfEveryShortLengthAreCopiedWhole) {
   std::u16string wide;
   for (int length = 0; length <= 40; ++length) {
     std::string out;
-    AppendFormat(out, "%s|", text);
+    AppendFormat<"%s|">(out, text);
     EXPECT_EQ(out, text + "|") << length;
     std::u16string wideOut;
-    AppendFormat(wideOut, u"%s|", wide);
+    AppendFormat<u"%s|">(wideOut, wide);
     EXPECT_EQ(wideOut, wide + u"|") << length;
     text.push_back(static_cast<char>('a' + length % 26));
     wide.push_back(static_cast<char16_t>(u'\u0100' + length));
