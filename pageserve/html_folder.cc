@@ -31,7 +31,7 @@ std::u16string HtmlFolderFromFile(std::string_view fileBytes) {
 }
 
 platform::FileRead ReadHtmlPathFile(std::u16string_view siteDirectory) {
-  return platform::ReadWholeFile(toolkit::FixedNamePath(siteDirectory, u"htmlpath"));
+  return toolkit::ReadFixedNameFile(siteDirectory, u"htmlpath").read;
 }
 
 std::u16string ReadHtmlFolder(std::u16string_view siteDirectory) {

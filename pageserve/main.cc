@@ -23,15 +23,16 @@ namespace {
 // The requested page with its directives expanded, then the prefill script. A missing
 // "filename=" field, or any failure on the way, ends the page with the "Filename missing!!"
 // frame where output stopped.
-void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view htmlDir,
-                        bool debug) {
+void ServeRequestedPage(const toolkit::CgiRequest& request, std::u16string_view htmlDir, bool debug,
+                        toolkit::GatheredOutput& out) {
   try {
     std::u16string fileName = request.GetField(u"filename=");
     toolkit::SanitizeDots(fileName);
-    if (debug) toolkit::PrintUtf8(u"FileName: %s<br>\n", toolkit::HtmlAttributeEscape(fileName));
-    pageserve::TemplatePage().Serve(fileName, htmlDir);
-    pageserve::WritePrefillScript(request);
+    if (debug) out.PrintUtf8(u"FileName: %s<br>\n", toolkit::HtmlAttributeEscape(fileName));
+    pageserve::TemplatePage().Serve(fileName, htmlDir, out);
+    pageserve::WritePrefillScript(request, out);
   } catch (...) {
+    out.Flush();
     toolkit::BeginHtmlPage(u"Filename missing!!");
   }
 }
@@ -62,11 +63,13 @@ void Run(toolkit::ResponseProgress& response) {
     return;
   }
 
-  toolkit::PrintUtf8(u"<script language=JavaScript>\n");
-  toolkit::WriteRequestAsScript(request, securityPath);
-  toolkit::PrintUtf8(u"</script>\n");
-  ServeRequestedPage(request, htmlDir, debug);
-  toolkit::EndHtmlPage();
+  // From here on the page's output is gathered, and leaves before each file is read.
+  toolkit::GatheredOutput out;
+  out.PrintUtf8(u"<script language=JavaScript>\n");
+  toolkit::WriteRequestAsScript(request, securityPath, out);
+  out.PrintUtf8(u"</script>\n");
+  ServeRequestedPage(request, htmlDir, debug, out);
+  toolkit::EndHtmlPage(out);
 }
 
 }  // namespace

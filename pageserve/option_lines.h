@@ -6,21 +6,35 @@
 // without a line end are not lines of the list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pageserve {
 
 enum class LineEnd { kPair, kLf };
 
 struct OptionLine {
-  std::string text;
+  std::string_view text;
   LineEnd end = LineEnd::kPair;
 
   friend bool operator==(const OptionLine&, const OptionLine&) = default;
 };
 
-std::vector<OptionLine> ReadOptionLines(std::string_view fileBytes);
+// Reads the lines of the file's bytes one at a time, in file order. A line's text is a view
+// into the file's bytes or, when a lone CR was dropped from it, into the reader's own copy; it
+// stays valid until the next call of Next.
+class OptionLineReader {
+ public:
+  explicit OptionLineReader(std::string_view fileBytes);
+
+  // The next line; empty optional when there is none.
+  std::optional<OptionLine> Next();
+
+ private:
+  std::string_view data_;
+  std::size_t at_ = 0;
+  std::string joined_;  // a line with lone CRs dropped, put together from its pieces
+};
 
 }  // namespace pageserve

@@ -1,5 +1,6 @@
 #include "pageserve/option_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,12 +15,14 @@ constexpr std::string_view kIndent = "&nbsp;&nbsp;&nbsp;&nbsp;";
 // Lists whose key begins so never get a caption.
 constexpr std::string_view kUncaptionedPrefix = "$;";
 
-std::string BlanksToUnderscores(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c == ' ') c = '_';
-  }
-  return result;
+// Every object entry begins so, its id following at once.
+constexpr std::size_t kIdAt = std::string_view("<option id=\"").size();
+
+// An object's id is its name with every blank as '_'. The entry is written with the name in
+// the id's place, whose blanks are then turned in place: no copy of the name is made.
+void BlanksToUnderscoresInId(std::string& out, std::size_t entryStart, std::size_t nameSize) {
+  const auto id = out.begin() + static_cast<std::ptrdiff_t>(entryStart + kIdAt);
+  std::replace(id, id + static_cast<std::ptrdiff_t>(nameSize), ' ', '_');
 }
 
 }  // namespace
@@ -36,21 +39,27 @@ OptionList::OptionList(std::string_view listKey, bool grouped)
   }
 }
 
-std::string OptionList::Entry(const OptionLine& line) {
-  return userList_ ? UserEntry(line) : ObjectEntry(line);
+void OptionList::AppendEntry(std::string& out, const OptionLine& line) {
+  if (userList_) {
+    AppendUserEntry(out, line);
+  } else {
+    AppendObjectEntry(out, line);
+  }
 }
 
-std::string OptionList::UserEntry(const OptionLine& line) const {
+void OptionList::AppendUserEntry(std::string& out, const OptionLine& line) const {
   const std::string_view text = line.text;
   const std::string_view userId = text.substr(0, text.find('['));
   if (line.end == LineEnd::kPair) {
-    return toolkit::Format("<option id=\"%s\" value=\"%s%s\" >%s\n", userId, text, suffix_, userId);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s\n">(out, userId, text, suffix_,
+                                                                    userId);
+  } else {
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >&nbsp;&nbsp;&nbsp;&nbsp;%s\n">(
+        out, userId, text, suffix_, userId);
   }
-  return toolkit::Format("<option id=\"%s\" value=\"%s%s\" >&nbsp;&nbsp;&nbsp;&nbsp;%s\n", userId,
-                         text, suffix_, userId);
 }
 
-std::string OptionList::ObjectEntry(const OptionLine& line) {
+void OptionList::AppendObjectEntry(std::string& out, const OptionLine& line) {
   const std::string_view text = line.text;
   std::string_view name = text;
   if (const std::size_t firstDollar = text.find('$'); firstDollar != std::string_view::npos) {
@@ -60,27 +69,35 @@ std::string OptionList::ObjectEntry(const OptionLine& line) {
     name = rest.substr(0, secondDollar);
     const std::string_view category =
         secondDollar == std::string_view::npos ? std::string_view() : rest.substr(secondDollar + 1);
-    suffix_ = toolkit::Format("[%s-ID:%s]", category.empty() ? std::string_view(key_) : category,
-                              identifier);
+    suffix_.clear();
+    toolkit::AppendFormat<"[%s-ID:%s]">(
+        suffix_, category.empty() ? std::string_view(key_) : category, identifier);
   }
-  const std::string idText = BlanksToUnderscores(name);
+  const std::size_t entryStart = out.size();
   if (line.end == LineEnd::kPair) {
-    return toolkit::Format("<option id=\"%s\" value=\"%s%s\" >%s%s\n", idText, name, suffix_,
-                           grouped_ ? kIndent : std::string_view(), name);
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s%s\n">(
+        out, name, name, suffix_, grouped_ ? kIndent : std::string_view(), name);
+  } else {
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\n">(
+        out, name, name, suffix_, name);
   }
-  return toolkit::Format("<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\n", idText,
-                         name, suffix_, name);
+  BlanksToUnderscoresInId(out, entryStart, name.size());
 }
 
-void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped) {
+void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped,
+                     toolkit::GatheredOutput& out) {
   OptionList list(listKey, grouped);
-  if (list.caption()) toolkit::WriteText(*list.caption());
+  if (list.caption()) out.Text(*list.caption());
+  out.Flush();
   const platform::FileRead file = platform::ReadWholeFile(path);
   if (!file.ok()) return;
-  // The whole list leaves in one write: nothing waits between its entries.
+  // The whole list is one text: nothing waits between its entries.
   std::string entries;
-  for (const OptionLine& line : ReadOptionLines(file.bytes)) entries += list.Entry(line);
-  if (!entries.empty()) toolkit::WriteText(entries);
+  // An entry takes its line's text two or three times over and some 40 bytes of markup.
+  entries.reserve(4 * file.bytes.size());
+  OptionLineReader lines(file.bytes);
+  while (const std::optional<OptionLine> line = lines.Next()) list.AppendEntry(entries, *line);
+  out.Text(entries);
 }
 
 }  // namespace pageserve

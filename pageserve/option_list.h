@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "pageserve/option_lines.h"
+#include "toolkit/output.h"
 
 namespace pageserve {
 
@@ -21,13 +22,13 @@ class OptionList {
   // The caption entry of a list in a group (no line end after it), when it has one.
   const std::optional<std::string>& caption() const { return caption_; }
 
-  // The option element of one line, ending in LF. An object line holding a '$' sets the suffix
-  // that later lines without one carry on.
-  std::string Entry(const OptionLine& line);
+  // Appends the option element of one line, ending in LF, to `out`. An object line holding a
+  // '$' sets the suffix that later lines without one carry on.
+  void AppendEntry(std::string& out, const OptionLine& line);
 
  private:
-  std::string UserEntry(const OptionLine& line) const;
-  std::string ObjectEntry(const OptionLine& line);
+  void AppendUserEntry(std::string& out, const OptionLine& line) const;
+  void AppendObjectEntry(std::string& out, const OptionLine& line);
 
   bool userList_ = false;
   bool grouped_ = false;
@@ -36,8 +37,10 @@ class OptionList {
   std::optional<std::string> caption_;
 };
 
-// Writes the caption (when due), then reads the file and writes one entry per line. A file that
-// cannot be opened or sized lists nothing and reports nothing.
-void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped);
+// Writes the caption (when due), then reads the file and writes one entry per line, all as
+// text to `out`, which has left before the file is read. A file that cannot be opened or sized
+// lists nothing and reports nothing.
+void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped,
+                     toolkit::GatheredOutput& out);
 
 }  // namespace pageserve

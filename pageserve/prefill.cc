@@ -41,7 +41,7 @@ class NumberedFields {
 
 }  // namespace
 
-void WritePrefillScript(const toolkit::CgiRequest& request) {
+void WritePrefillScript(const toolkit::CgiRequest& request, toolkit::GatheredOutput& out) {
   const NumberedFields names(request, kNameStem);
   const NumberedFields values(request, kValueStem);
   int n = 1;
@@ -50,7 +50,7 @@ void WritePrefillScript(const toolkit::CgiRequest& request) {
   if (!value) return;
 
   // The calls leave in chunks: an escaped value may be several times the request's size.
-  toolkit::ChunkedText script;
+  toolkit::ChunkedText script(out);
   script.Append(u"<script Language=\"JavaScript\">\n");
   while (true) {
     ++n;

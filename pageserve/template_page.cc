@@ -28,26 +28,28 @@ bool IsServablePageName(std::u16string_view fileName) {
          EndsWithIgnoringAsciiCase(fileName, u".html");
 }
 
-void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlDir) {
+void TemplatePage::Serve(std::u16string_view fileName, std::u16string_view htmlDir,
+                         toolkit::GatheredOutput& out) {
   fileName_ = fileName;
   htmlDir_ = htmlDir;
   if (!IsServablePageName(fileName_)) {
-    WriteOpenFailure(platform::AccessDeniedCode());
+    WriteOpenFailure(platform::AccessDeniedCode(), out);
     return;
   }
+  out.Flush();
   const platform::FileRead file = platform::ReadWholeFile(PathOf(fileName_));
   switch (file.status) {
     case platform::FileRead::Status::kNotFound:
     case platform::FileRead::Status::kOpenFailed:
-      WriteOpenFailure(file.error);
+      WriteOpenFailure(file.error, out);
       return;
     case platform::FileRead::Status::kSizeUnknown:
     case platform::FileRead::Status::kTooLarge:
       // Kept as is: only the first of the open-failure lines, without its "<br>".
-      toolkit::PrintUtf8(u"Unable to open file:%s", toolkit::ScriptEscape(fileName_));
+      out.PrintUtf8(u"Unable to open file:%s", toolkit::ScriptEscape(fileName_));
       return;
     case platform::FileRead::Status::kRead:
-      WritePage(file.bytes);
+      WritePage(file.bytes, out);
       return;
   }
 }
@@ -58,21 +60,21 @@ std::u16string TemplatePage::PathOf(std::u16string_view name) const {
   return toolkit::WithNativeSeparators(htmlDir_ + std::u16string(name));
 }
 
-void TemplatePage::WriteOpenFailure(std::uint32_t errorCode) const {
-  toolkit::PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
+void TemplatePage::WriteOpenFailure(std::uint32_t errorCode, toolkit::GatheredOutput& out) const {
+  out.PrintUtf8(u"<br>Unable to open file:%s", toolkit::ScriptEscape(fileName_));
   // Kept as is: two blanks before "BaseDir:", and the folder is shown unescaped (it is the
   // site's own htmlpath text, not the request's).
-  toolkit::PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
-  toolkit::PrintUtf8(u"<br>Errorcode %d", errorCode);
+  out.PrintUtf8(u"<br>  BaseDir: %s", htmlDir_);
+  out.PrintUtf8(u"<br>Errorcode %d", errorCode);
 }
 
-void TemplatePage::WritePage(std::string_view page) const {
+void TemplatePage::WritePage(std::string_view page, toolkit::GatheredOutput& out) const {
   for (const TemplatePiece& piece : ScanTemplate(page)) {
     if (piece.kind == TemplatePiece::Kind::kPageBytes) {
-      toolkit::WriteRaw(piece.bytes);
+      out.Raw(piece.bytes);
     } else {
       WriteOptionList(PathOf(platform::Utf8ToUtf16(piece.bytes)), ListKeyOf(piece.bytes),
-                      piece.grouped);
+                      piece.grouped, out);
     }
   }
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,14 @@ class StreamConnection {
   StreamConnection& operator=(StreamConnection&&) noexcept;
   ~StreamConnection();  // closes the connection
 
-  // Waits at most `idle` for bytes and returns those that have arrived (at most `maxBytes`).
+  // Waits at most `idle` for bytes and reads those that have arrived into `buffer` (at most its
+  // size; the buffer need not be cleared first); returns the bytes read, a view into `buffer`.
   // Empty optional at the end of the stream, on an error, or when nothing came in time.
-  std::optional<std::string> Read(std::size_t maxBytes, std::chrono::milliseconds idle);
-  // Writes every byte before it returns; false when the peer has gone.
-  bool WriteAll(std::string_view bytes);
+  std::optional<std::string_view> Read(std::span<char> buffer, std::chrono::milliseconds idle);
+  // Writes every byte of the parts, in order, before it returns, gathered into as few system
+  // calls as the stream takes; false when the peer has gone.
+  bool WriteAll(std::span<const std::string_view> parts);
+  bool WriteAll(std::string_view bytes) { return WriteAll(std::span(&bytes, 1)); }
 
  private:
   std::unique_ptr<State> state_;

@@ -36,7 +36,7 @@ void ChunkedText::AppendScriptEscaped(std::u16string_view text) {
 
 void ChunkedText::Flush() {
   if (pending_.empty()) return;
-  WriteText(platform::Utf16ToUtf8(pending_));
+  out_.Text(platform::Utf16ToUtf8(pending_));
   pending_.clear();
 }
 

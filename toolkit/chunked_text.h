@@ -1,16 +1,19 @@
 // Text of one step that may be far larger than the request it comes from (the request echoed
-// as a script, the prefill calls): it is gathered into chunks and each chunk is written as
-// text once full, so neither the whole text nor a whole escaped value is ever held.
+// as a script, the prefill calls): it is gathered into chunks and each chunk is handed on as
+// text to the step's output once full, so neither the whole text nor a whole escaped value is
+// ever held.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "toolkit/output.h"
+
 namespace toolkit {
 
 class ChunkedText {
  public:
-  ChunkedText() = default;
+  explicit ChunkedText(GatheredOutput& out) : out_(out) {}
   ChunkedText(const ChunkedText&) = delete;
   ChunkedText& operator=(const ChunkedText&) = delete;
 
@@ -18,7 +21,8 @@ class ChunkedText {
   // Appends ScriptEscape of the text, a slice at a time (the escape treats each code unit on
   // its own, so slicing changes nothing).
   void AppendScriptEscaped(std::u16string_view text);
-  // Writes what is gathered. Whatever is not flushed when the object goes is dropped.
+  // Hands what is gathered on to the output. Whatever is not flushed when the object goes is
+  // dropped.
   void Flush();
 
  private:
@@ -26,6 +30,7 @@ class ChunkedText {
   // the low one that may follow.
   void WriteFullChunk();
 
+  GatheredOutput& out_;
   std::u16string pending_;
 };
 

@@ -50,8 +50,9 @@ bool IsAssignableScriptName(std::u16string_view name) {
   return !std::binary_search(std::begin(kUnassignableNames), std::end(kUnassignableNames), name);
 }
 
-void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory) {
-  ChunkedText script;
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory,
+                          GatheredOutput& out) {
+  ChunkedText script(out);
   for (const std::u16string& field : request.fields()) {
     const std::size_t equals = field.find(u'=');
     std::u16string_view namePart;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/output.h"
 #include "toolkit/request.h"
 
 namespace toolkit {
@@ -12,7 +13,8 @@ namespace toolkit {
 // double-quoted ScriptEscape'd value, LF; a field without '=' gives only the quoted text. Then,
 // when REMOTE_USER is set, the line REMOTE_USER="name"; with the site user name. The lines
 // leave in chunks, so the script never needs more memory than a chunk beside the request.
-void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory);
+void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDirectory,
+                          GatheredOutput& out);
 
 // True when the field's name part may be assigned by a request: ASCII letters, digits, '_'
 // and '$', not empty, not beginning with a digit, not a reserved word and not `location`.

@@ -63,20 +63,40 @@ RecordHeader ParseHeader(std::string_view bytes) {
   return header;
 }
 
+std::size_t PaddingOf(std::string_view content) { return (8 - content.size() % 8) % 8; }
+
 void AppendRecord(std::string& out, RecordType type, std::uint16_t requestId,
                   std::string_view content) {
-  const std::size_t padding = (8 - content.size() % 8) % 8;
+  const std::size_t padding = PaddingOf(content);
   AppendHeader(out, static_cast<std::uint8_t>(type), requestId, content.size(), padding);
   out.append(content);
   out.append(padding, '\0');
 }
 
-void AppendStdout(std::string& out, std::uint16_t requestId, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::string_view part = bytes.substr(0, kMaxContentLength);
-    AppendRecord(out, RecordType::kStdout, requestId, part);
-    bytes.remove_prefix(part.size());
+StdoutRecords::StdoutRecords(std::uint16_t requestId, std::string_view bytes) {
+  static constexpr char kZeros[8] = {};
+  const std::size_t records = (bytes.size() + kMaxContentLength - 1) / kMaxContentLength;
+  headers_.reserve(records * kHeaderSize);
+  for (std::size_t record = 0; record < records; ++record) {
+    const std::string_view content = bytes.substr(record * kMaxContentLength, kMaxContentLength);
+    AppendHeader(headers_, static_cast<std::uint8_t>(RecordType::kStdout), requestId,
+                 content.size(), PaddingOf(content));
   }
+  // The headers are all written before any view of them is taken.
+  parts_.reserve(records * 3);
+  for (std::size_t record = 0; record < records; ++record) {
+    const std::string_view content = bytes.substr(record * kMaxContentLength, kMaxContentLength);
+    parts_.push_back(std::string_view(headers_).substr(record * kHeaderSize, kHeaderSize));
+    parts_.push_back(content);
+    if (const std::size_t padding = PaddingOf(content); padding != 0) {
+      parts_.push_back(std::string_view(kZeros, padding));
+    }
+  }
+}
+
+void AppendStdout(std::string& out, std::uint16_t requestId, std::string_view bytes) {
+  const StdoutRecords records(requestId, bytes);
+  for (const std::string_view part : records.parts()) out.append(part);
 }
 
 void AppendEndRequest(std::string& out, std::uint16_t requestId, std::uint32_t appStatus,

@@ -65,8 +65,23 @@ RecordHeader ParseHeader(std::string_view bytes);
 void AppendRecord(std::string& out, RecordType type, std::uint16_t requestId,
                   std::string_view content);
 
-// Appends `bytes` as STDOUT records of at most kMaxContentLength bytes each; nothing for an
-// empty text (an empty STDOUT record would end the stream).
+// `bytes` as STDOUT records of at most kMaxContentLength bytes each, as the parts to send in
+// order: each record's header, its share of `bytes` (a view, not a copy) and its padding.
+// Nothing for an empty text (an empty STDOUT record would end the stream).
+class StdoutRecords {
+ public:
+  StdoutRecords(std::uint16_t requestId, std::string_view bytes);
+  StdoutRecords(const StdoutRecords&) = delete;
+  StdoutRecords& operator=(const StdoutRecords&) = delete;
+
+  const std::vector<std::string_view>& parts() const { return parts_; }
+
+ private:
+  std::string headers_;
+  std::vector<std::string_view> parts_;
+};
+
+// Appends `bytes` as STDOUT records, the parts of StdoutRecords one after another.
 void AppendStdout(std::string& out, std::uint16_t requestId, std::string_view bytes);
 
 // Appends the empty STDOUT record that ends the stream, then END_REQUEST with the statuses.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <span>
 #include <utility>
 
 #include "platform/listed_environment.h"
@@ -32,9 +34,9 @@ class RequestConsole final : public platform::Console {
 
   void WriteOutput(std::string_view bytes) override {
     if (bytes.empty()) return;
-    std::string records;
-    AppendStdout(records, requestId_, bytes);
-    Send(records);
+    // The bytes leave from where they are, framed by the records' headers: no copy is made.
+    const StdoutRecords records(requestId_, bytes);
+    if (connected_) connected_ = connection_.WriteAll(records.parts());
   }
 
   void Send(std::string_view records) {
@@ -78,11 +80,11 @@ bool AnswerRequest(platform::StreamConnection& connection, Request request,
   return console.connected();
 }
 
-void ServeConnection(platform::StreamConnection& connection,
+void ServeConnection(platform::StreamConnection& connection, std::span<char> readBuffer,
                      const std::function<void()>& answer, const Limits& limits) {
   Connection codec(limits);
   for (;;) {
-    const std::optional<std::string> bytes = connection.Read(kReadSize, kIdleLimit);
+    const std::optional<std::string_view> bytes = connection.Read(readBuffer, kIdleLimit);
     if (!bytes) return;
     codec.Receive(*bytes);
     if (const std::string replies = codec.TakeReplies();
@@ -141,8 +143,10 @@ StartMode ChooseStartMode(const std::vector<std::u16string>& arguments) {
 
 void Serve(platform::Listener& listener, const std::function<void()>& answer,
            const Limits& limits) {
+  // One buffer for the whole run, never cleared: each read says how much of it holds bytes.
+  const std::unique_ptr<char[]> readBuffer = std::make_unique_for_overwrite<char[]>(kReadSize);
   while (std::optional<platform::StreamConnection> connection = listener.Accept()) {
-    ServeConnection(*connection, answer, limits);
+    ServeConnection(*connection, std::span<char>(readBuffer.get(), kReadSize), answer, limits);
   }
 }
 

@@ -7,8 +7,8 @@ namespace toolkit {
 namespace {
 
 template <class Char>
-std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
-                               std::basic_string_view<Char> name) {
+std::optional<std::basic_string<Char>> Find(std::basic_string_view<Char> prefix,
+                                            std::basic_string_view<Char> name) {
   std::basic_string<Char> exact(prefix);
   exact.append(name);
   if (platform::Exists(std::basic_string_view<Char>(exact))) return exact;
@@ -25,10 +25,47 @@ std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
       }
     }
   }
+  return std::nullopt;
+}
+
+template <class Char>
+std::basic_string<Char> LookUp(std::basic_string_view<Char> prefix,
+                               std::basic_string_view<Char> name) {
+  if (std::optional<std::basic_string<Char>> found = Find(prefix, name)) return std::move(*found);
+  std::basic_string<Char> exact(prefix);
+  exact.append(name);
   return exact;
 }
 
+template <class Char>
+FixedNameFile<Char> ReadFile(std::basic_string_view<Char> prefix,
+                             std::basic_string_view<Char> name) {
+  FixedNameFile<Char> file;
+  file.path.assign(prefix);
+  file.path.append(name);
+  file.read = platform::ReadWholeFile(std::basic_string_view<Char>(file.path));
+  // Not there by its exact name. An entry of that name that cannot be opened as missing (a link
+  // to nothing) is still the one the look-up takes.
+  if (file.read.status != platform::FileRead::Status::kNotFound ||
+      platform::Exists(std::basic_string_view<Char>(file.path))) {
+    return file;
+  }
+  std::optional<std::basic_string<Char>> found = Find(prefix, name);
+  if (!found || *found == file.path) return file;
+  file.path = std::move(*found);
+  file.read = platform::ReadWholeFile(std::basic_string_view<Char>(file.path));
+  return file;
+}
+
 }  // namespace
+
+FixedNameFile<char16_t> ReadFixedNameFile(std::u16string_view prefix, std::u16string_view name) {
+  return ReadFile(prefix, name);
+}
+
+FixedNameFile<char> ReadFixedNameFile(std::string_view prefix, std::string_view name) {
+  return ReadFile(prefix, name);
+}
 
 std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view name) {
   return LookUp(prefix, name);
@@ -36,6 +73,10 @@ std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view nam
 
 std::string FixedNamePath(std::string_view prefix, std::string_view name) {
   return LookUp(prefix, name);
+}
+
+std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name) {
+  return Find(prefix, name);
 }
 
 }  // namespace toolkit

@@ -4,8 +4,11 @@
 // ignoring ASCII case. (A site copied from Windows may hold "PASSWRD" or "brennicor.sec".)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace toolkit {
 
@@ -15,5 +18,22 @@ namespace toolkit {
 // first entry whose name equals it ignoring ASCII case.
 std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view name);
 std::string FixedNamePath(std::string_view prefix, std::string_view name);
+
+// prefix + the name as the folder holds it, as above, when the folder holds an entry of that
+// name (in any letter case); nothing when it holds none.
+std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name);
+
+// A fixed name's file read whole: the path FixedNamePath gives and what reading it gave.
+template <class Char>
+struct FixedNameFile {
+  std::basic_string<Char> path;
+  platform::FileRead read;
+};
+
+// Reads the file of the fixed name at the path FixedNamePath gives, with one look-up fewer
+// when the exact name is there: it is opened at once, and the folder is searched only when no
+// entry of that name exists.
+FixedNameFile<char16_t> ReadFixedNameFile(std::u16string_view prefix, std::u16string_view name);
+FixedNameFile<char> ReadFixedNameFile(std::string_view prefix, std::string_view name);
 
 }  // namespace toolkit

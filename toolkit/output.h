@@ -2,14 +2,15 @@
 //
 // Two ways in: text written by the programs, where every LF leaves as CR LF (as Windows text
 // mode writes it, on every platform) and no zero byte leaves, and raw bytes, which leave
-// unchanged (only pageserve's copy of a page file's own bytes). Each call leaves at once;
-// nothing is held back across calls.
+// unchanged (only pageserve's copy of a page file's own bytes). Each call leaves at once, or,
+// through a GatheredOutput, together with the rest of its step before the step waits.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "toolkit/format.h"
 #include "platform/unicode.h"
+#include "toolkit/format.h"
 
 namespace toolkit {
 
@@ -30,5 +31,32 @@ template <class... Args>
 void PrintBytes(std::string_view format, const Args&... args) {
   WriteText(Format(format, args...));
 }
+
+// The output of one step within which nothing waits, gathered so that it leaves in one write:
+// text (as WriteText writes it) and raw bytes, in the order given. The step calls Flush before
+// it waits (before a file is read), so what it wrote has left by then, as with a write per
+// call; whatever is left goes when the object does. A gathering that grows past a chunk leaves
+// at once, so it never holds much more than a chunk.
+class GatheredOutput {
+ public:
+  GatheredOutput() = default;
+  GatheredOutput(const GatheredOutput&) = delete;
+  GatheredOutput& operator=(const GatheredOutput&) = delete;
+  ~GatheredOutput();
+
+  void Text(std::string_view bytes);
+  void Raw(std::string_view bytes);
+  template <class... Args>
+  void PrintUtf8(std::u16string_view format, const Args&... args) {
+    Text(platform::Utf16ToUtf8(Format(format, args...)));
+  }
+  // Writes what is gathered, if anything.
+  void Flush();
+
+ private:
+  void FlushWhenFull();
+
+  std::string pending_;
+};
 
 }  // namespace toolkit

@@ -20,8 +20,13 @@ void BeginHtmlPage(std::u16string_view title) {
 }
 
 void EndHtmlPage() {
-  PrintUtf8(u"</body>\n");
-  PrintUtf8(u"</html>\n");
+  GatheredOutput out;
+  EndHtmlPage(out);
+}
+
+void EndHtmlPage(GatheredOutput& out) {
+  out.PrintUtf8(u"</body>\n");
+  out.PrintUtf8(u"</html>\n");
 }
 
 // Kept as is: each line ends in "\n<br>", the break after the line end.

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "toolkit/output.h"
+
 namespace toolkit {
 
 // Wide programs (formpost, pageserve).
@@ -11,8 +13,10 @@ namespace toolkit {
 void WriteHeaderLine();
 // "<html>\n", the head with the title (inserted unescaped) and "<p>\n", "<body>\n".
 void BeginHtmlPage(std::u16string_view title);
-// "</body>\n", "</html>\n".
+// "</body>\n", "</html>\n", in one write.
 void EndHtmlPage();
+// The same, gathered with the rest of the step's output.
+void EndHtmlPage(GatheredOutput& out);
 // The "Unknown REQUEST_METHOD" page with the method text as the caller shows it (pageserve
 // escapes it, formpost passes it as read); an empty text gives "REQUEST_METHOD variable not
 // found".

@@ -26,18 +26,24 @@ GuardFileRead Classify(platform::FileRead read, std::basic_string<Char> path) {
   return result;
 }
 
-// The guard file `name` of the folder: the folder text, one separator and the name as the
-// folder holds it. Kept as is: a folder text that ends in a separator gets it doubled.
+// What stands before a guard file's name in its path: the folder text and one separator. Kept
+// as is: a folder text that ends in a separator gets it doubled.
 template <class Char>
-std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
-                                      std::basic_string_view<Char> name) {
+std::basic_string<Char> GuardFilePrefix(std::basic_string_view<Char> folder) {
   std::basic_string<Char> prefix(folder);
   if constexpr (std::is_same_v<Char, char16_t>) {
     prefix.push_back(platform::kFolderSeparator);
   } else {
     prefix.push_back(platform::kFolderSeparatorNarrow);
   }
-  return FixedNamePath(std::basic_string_view<Char>(prefix), name);
+  return prefix;
+}
+
+// The guard file `name` of the folder, with the name as the folder holds it.
+template <class Char>
+std::basic_string<Char> GuardFilePath(std::basic_string_view<Char> folder,
+                                      std::basic_string_view<Char> name) {
+  return FixedNamePath(std::basic_string_view<Char>(GuardFilePrefix(folder)), name);
 }
 
 // Whether the upper-cased list holds the entry of the upper-cased server name.
@@ -99,7 +105,8 @@ std::u16string SiteDirectory(const CgiRequest& request) {
 }
 
 bool IsDebugEnabled(std::u16string_view siteDirectory) {
-  return platform::Exists(FixedNamePath(siteDirectory, u"debug"));
+  // The look-up has seen the entry already: no second test of the name.
+  return FindFixedName(siteDirectory, u"debug").has_value();
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {
@@ -124,10 +131,10 @@ GuardFileRead ReadAllowListOf(std::basic_string_view<Char> siteDirectory) {
   static constexpr Char kListName[] = {Char('B'), Char('R'), Char('E'), Char('N'), Char('N'),
                                        Char('I'), Char('C'), Char('O'), Char('R'), Char('.'),
                                        Char('S'), Char('E'), Char('C'), Char(0)};
-  std::basic_string<Char> path =
-      GuardFilePath(siteDirectory, std::basic_string_view<Char>(kListName));
-  platform::FileRead read = platform::ReadWholeFile(std::basic_string_view<Char>(path));
-  return Classify(std::move(read), std::move(path));
+  FixedNameFile<Char> file =
+      ReadFixedNameFile(std::basic_string_view<Char>(GuardFilePrefix(siteDirectory)),
+                        std::basic_string_view<Char>(kListName));
+  return Classify(std::move(file.read), std::move(file.path));
 }
 
 // The allow-list of the site folder, read by `decode` into the text it is searched in.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -146,8 +147,8 @@ StreamConnection::StreamConnection(StreamConnection&&) noexcept = default;
 StreamConnection& StreamConnection::operator=(StreamConnection&&) noexcept = default;
 StreamConnection::~StreamConnection() = default;
 
-std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
-                                                  std::chrono::milliseconds idle) {
+std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
+                                                       std::chrono::milliseconds idle) {
   pollfd waiting{state_->fd.get(), POLLIN, 0};
   for (;;) {
     const int ready = ::poll(&waiting, 1, static_cast<int>(idle.count()));
@@ -155,25 +156,46 @@ std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
     if (ready <= 0) return std::nullopt;
     break;
   }
-  std::string bytes(maxBytes, '\0');
   for (;;) {
-    const ssize_t got = ::read(state_->fd.get(), bytes.data(), bytes.size());
+    const ssize_t got = ::read(state_->fd.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    return std::string_view(buffer.data(), static_cast<std::size_t>(got));
   }
 }
 
-bool StreamConnection::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
+bool StreamConnection::WriteAll(std::span<const std::string_view> parts) {
+  // The most parts handed to one call; more are sent by the calls after it.
+  constexpr std::size_t kMostPartsPerCall = 64;
+  std::size_t first = 0;  // the first part not sent whole
+  std::size_t sentOfFirst = 0;
+  for (;;) {
+    iovec vectors[kMostPartsPerCall];
+    std::size_t count = 0;
+    for (std::size_t i = first; i < parts.size() && count < kMostPartsPerCall; ++i) {
+      const std::string_view part = parts[i].substr(i == first ? sentOfFirst : 0);
+      if (part.empty()) continue;
+      vectors[count++] = {const_cast<char*>(part.data()), part.size()};
+    }
+    if (count == 0) return true;
+    msghdr message{};
+    message.msg_iov = vectors;
+    message.msg_iovlen = count;
     // MSG_NOSIGNAL: a server that has gone away ends this connection, not the process.
-    const ssize_t sent = ::send(state_->fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::sendmsg(state_->fd.get(), &message, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+    for (std::size_t left = static_cast<std::size_t>(sent); left > 0;) {
+      const std::size_t rest = parts[first].size() - sentOfFirst;
+      if (left < rest) {
+        sentOfFirst += left;
+        break;
+      }
+      left -= rest;
+      ++first;
+      sentOfFirst = 0;
+    }
   }
-  return true;
 }
 
 Listener::Listener(std::unique_ptr<State> state) : state_(std::move(state)) {}

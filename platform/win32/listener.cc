@@ -1,6 +1,7 @@
 #include "platform/listener.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/win32/handle.h"
@@ -95,23 +96,28 @@ StreamConnection::~StreamConnection() {
   }
 }
 
-std::optional<std::string> StreamConnection::Read(std::size_t maxBytes,
-                                                  std::chrono::milliseconds idle) {
+std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
+                                                       std::chrono::milliseconds idle) {
   const std::optional<DWORD> available = WaitForBytes(state_->pipe, idle);
   if (!available) return std::nullopt;
   const DWORD asked = static_cast<DWORD>(
-      std::min<std::size_t>({maxBytes, static_cast<std::size_t>(*available), kLargestCall}));
-  std::string bytes(asked, '\0');
+      std::min<std::size_t>({buffer.size(), static_cast<std::size_t>(*available), kLargestCall}));
   PipeCall call;
   if (asked == 0 || !call.ready()) return std::nullopt;
-  const BOOL begun = ::ReadFile(state_->pipe, bytes.data(), asked, nullptr, call.overlapped());
+  const BOOL begun = ::ReadFile(state_->pipe, buffer.data(), asked, nullptr, call.overlapped());
   const std::optional<DWORD> got = call.Finish(state_->pipe, begun);
   if (!got || *got == 0) return std::nullopt;
-  bytes.resize(*got);
-  return bytes;
+  return std::string_view(buffer.data(), *got);
 }
 
-bool StreamConnection::WriteAll(std::string_view bytes) {
+bool StreamConnection::WriteAll(std::span<const std::string_view> parts) {
+  // A pipe takes one buffer per call: several parts are put together first.
+  std::string joined;
+  std::string_view bytes = parts.empty() ? std::string_view() : parts.front();
+  if (parts.size() > 1) {
+    for (const std::string_view part : parts) joined.append(part);
+    bytes = joined;
+  }
   while (!bytes.empty()) {
     PipeCall call;
     if (!call.ready()) return false;

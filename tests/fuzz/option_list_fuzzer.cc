@@ -2,6 +2,7 @@
 // and as an object list, alone and in a group.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,11 +11,15 @@
 
 namespace {
 
-void ListAll(std::string_view key, bool grouped, const std::vector<pageserve::OptionLine>& lines) {
+void ListAll(std::string_view key, bool grouped, std::string_view bytes) {
   pageserve::OptionList list(key, grouped);
-  for (const pageserve::OptionLine& line : lines) {
-    const std::string entry = list.Entry(line);
-    if (entry.empty() || entry.back() != '\n') std::abort();
+  pageserve::OptionLineReader lines(bytes);
+  std::string entries;
+  while (const std::optional<pageserve::OptionLine> line = lines.Next()) {
+    if (line->text.empty() || line->text.find('\0') != std::string_view::npos) std::abort();
+    const std::size_t before = entries.size();
+    list.AppendEntry(entries, *line);
+    if (entries.size() == before || entries.back() != '\n') std::abort();
   }
 }
 
@@ -22,13 +27,9 @@ void ListAll(std::string_view key, bool grouped, const std::vector<pageserve::Op
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<pageserve::OptionLine> lines = pageserve::ReadOptionLines(bytes);
-  for (const pageserve::OptionLine& line : lines) {
-    if (line.text.empty() || line.text.find('\0') != std::string::npos) std::abort();
-  }
-  ListAll("BNUSERID.OPT", false, lines);
-  ListAll("BNUSERID.OPT", true, lines);
-  ListAll("Colors", false, lines);
-  ListAll("Colors", true, lines);
+  ListAll("BNUSERID.OPT", false, bytes);
+  ListAll("BNUSERID.OPT", true, bytes);
+  ListAll("Colors", false, bytes);
+  ListAll("Colors", true, bytes);
   return 0;
 }

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::PutFile("page.htm", page);
   fuzzing::PutFile("L.opt", list);
   cgitest::FakeProcess process;
-  pageserve::TemplatePage().Serve(u"page.htm", fuzzing::FuzzFolderText());
+  toolkit::GatheredOutput out;
+  pageserve::TemplatePage().Serve(u"page.htm", fuzzing::FuzzFolderText(), out);
   return 0;
 }

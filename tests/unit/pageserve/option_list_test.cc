@@ -16,12 +16,12 @@ namespace {
 std::string Listed(std::string_view listKey, bool grouped, const std::vector<OptionLine>& lines) {
   OptionList list(listKey, grouped);
   std::string out = list.caption().value_or("");
-  for (const OptionLine& line : lines) out += list.Entry(line);
+  for (const OptionLine& line : lines) list.AppendEntry(out, line);
   return out;
 }
 
-OptionLine Pair(std::string text) { return {std::move(text), LineEnd::kPair}; }
-OptionLine Lf(std::string text) { return {std::move(text), LineEnd::kLf}; }
+OptionLine Pair(std::string_view text) { return {text, LineEnd::kPair}; }
+OptionLine Lf(std::string_view text) { return {text, LineEnd::kLf}; }
 
 TEST(OptionListTest, UserListShowsTheIdentifierAndCarriesTheWholeLine) {
   EXPECT_EQ(Listed("BNUSERID.OPT", true, {Pair("JSMITH[extra]"), Pair("ADMIN"), Pair("A$B")}),
@@ -84,12 +84,17 @@ TEST_F(WriteOptionListTest, WritesEachEntryAsTextWithCrLf) {
                 "\xEF\xBB\xBF"
                 "18$Blue\r\nGreen\n");
   cgitest::FakeProcess process;
-  WriteOptionList(folder_.FolderText() + u"Colors.opt", "Colors", true);
+  toolkit::GatheredOutput out;
+  out.Raw("<SELECT>");
+  WriteOptionList(folder_.FolderText() + u"Colors.opt", "Colors", true, out);
+  // What came before and the caption have left before the list is read; the entries wait for
+  // the rest of the step.
+  EXPECT_EQ(process.output(), "<SELECT><option id=\"\" value=\"\">Colors");
+  out.Flush();
   EXPECT_EQ(process.output(),
-            "<option id=\"\" value=\"\">Colors"
+            "<SELECT><option id=\"\" value=\"\">Colors"
             "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n"
             "<option id=\"Green\" value=\"Green[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
-  // The caption before the list is read, then the whole list in one write.
   EXPECT_EQ(process.console().writeCount(), 2u);
 }
 
@@ -97,11 +102,15 @@ TEST_F(WriteOptionListTest, UnreadableFileListsOnlyTheCaption) {
   folder_.MakeFolder("Folder.opt");
   for (const char16_t* name : {u"Missing.opt", u"Folder.opt"}) {
     cgitest::FakeProcess process;
-    WriteOptionList(folder_.FolderText() + name, "Colors", true);
+    toolkit::GatheredOutput out;
+    WriteOptionList(folder_.FolderText() + name, "Colors", true, out);
+    out.Flush();
     EXPECT_EQ(process.output(), "<option id=\"\" value=\"\">Colors");
   }
   cgitest::FakeProcess process;
-  WriteOptionList(folder_.FolderText() + u"Missing.opt", "Colors", false);
+  toolkit::GatheredOutput out;
+  WriteOptionList(folder_.FolderText() + u"Missing.opt", "Colors", false, out);
+  out.Flush();
   EXPECT_EQ(process.output(), "");
 }
 

@@ -12,7 +12,10 @@ namespace {
 std::string PrefillFor(std::string query) {
   cgitest::FakeProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", std::move(query)}});
   toolkit::CgiRequest request;
-  WritePrefillScript(request);
+  {
+    toolkit::GatheredOutput out;
+    WritePrefillScript(request, out);
+  }
   return process.output();
 }
 

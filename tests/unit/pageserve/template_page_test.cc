@@ -54,7 +54,10 @@ class TemplatePageTest : public testing::Test {
  protected:
   std::string Served(std::u16string_view fileName) {
     cgitest::FakeProcess process;
-    TemplatePage().Serve(fileName, folder_.FolderText());
+    {
+      toolkit::GatheredOutput out;
+      TemplatePage().Serve(fileName, folder_.FolderText(), out);
+    }
     return process.output();
   }
   std::string OpenFailure(std::string_view shownName, platform::ErrorCode code) {

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/scratch_folder.h"
 
@@ -57,17 +60,28 @@ TEST(Listener, OnlyLoopbackAddressesUnlessAnyIsAllowed) {
   EXPECT_TRUE(platform::Listener::Open("0.0.0.0:0", true).listener);
 }
 
-TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
-  cgitest::ScratchFolder folder;
-  const std::string path = (folder.path() / "fcgi.sock").string();
-  platform::Listener::Opened opened = platform::Listener::Open(path, false);
-  ASSERT_TRUE(opened.listener);
-  const int client = ConnectTo(path);
-  std::optional<platform::StreamConnection> connection = opened.listener->Accept();
-  ASSERT_TRUE(connection);
+// A listener on a unix socket, a client connected to it and the connection accepted.
+class AcceptedConnection : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = (folder_.path() / "fcgi.sock").string();
+    opened_ = platform::Listener::Open(path, false);
+    ASSERT_TRUE(opened_.listener);
+    client = ConnectTo(path);
+    connection = opened_.listener->Accept();
+    ASSERT_TRUE(connection);
+  }
 
+  cgitest::ScratchFolder folder_;
+  platform::Listener::Opened opened_;
+  int client = -1;
+  std::optional<platform::StreamConnection> connection;
+};
+
+TEST_F(AcceptedConnection, CarriesBytesBothWays) {
   ASSERT_EQ(::write(client, "request", 7), 7);
-  const std::optional<std::string> got = connection->Read(100, std::chrono::seconds(5));
+  char readBuffer[100];
+  const std::optional<std::string_view> got = connection->Read(readBuffer, std::chrono::seconds(5));
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, "request");
   ASSERT_TRUE(connection->WriteAll("answer"));
@@ -76,9 +90,35 @@ TEST(Listener, AcceptedConnectionCarriesBytesBothWays) {
   EXPECT_EQ(std::string(buffer, 6), "answer");
 
   // Nothing more within the idle time: the read gives up. The client's close ends the stream.
-  EXPECT_FALSE(connection->Read(100, std::chrono::milliseconds(20)));
+  EXPECT_FALSE(connection->Read(readBuffer, std::chrono::milliseconds(20)));
   ::close(client);
-  EXPECT_FALSE(connection->Read(100, std::chrono::seconds(5)));
+  EXPECT_FALSE(connection->Read(readBuffer, std::chrono::seconds(5)));
+}
+
+TEST_F(AcceptedConnection, GatheredPartsLeaveWholeAndInOrder) {
+  // More parts than one call takes and more bytes than the socket holds at once; empty parts
+  // are passed over.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100; ++i) texts.push_back(i % 10 == 0 ? "" : std::to_string(i) + ";");
+  texts.push_back(std::string(3 * 1024 * 1024, 'x'));
+  texts.push_back("end");
+  const std::vector<std::string_view> parts(texts.begin(), texts.end());
+  std::string expected;
+  for (const std::string& text : texts) expected += text;
+
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  EXPECT_TRUE(connection->WriteAll(parts));
+  connection.reset();  // the end of the stream ends the reader
+  reader.join();
+  ::close(client);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 TEST(Listener, StandardInputThatIsNoListeningSocketIsNoListener) {

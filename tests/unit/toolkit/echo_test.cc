@@ -21,7 +21,10 @@ std::string ScriptFor(std::string_view query, const ScratchFolder& site,
   if (remoteUser) variables.emplace_back("REMOTE_USER", *remoteUser);
   FakeProcess process(variables);
   CgiRequest request;
-  WriteRequestAsScript(request, platform::Utf8ToUtf16(site.path().string() + "/"));
+  {
+    GatheredOutput out;
+    WriteRequestAsScript(request, platform::Utf8ToUtf16(site.path().string() + "/"), out);
+  }
   // Every CR written is that of a line end; the script's own line ends are LF.
   std::string script = process.output();
   std::erase(script, '\r');

@@ -23,6 +23,29 @@ TEST(Format, FillsTextsAndNumbersInOrder) {
   EXPECT_EQ(Format(u"trailing %"), u"trailing %");
   EXPECT_EQ(Format(u"%s", u"%d"), u"%d");  // a filled-in text is not formatted again
   EXPECT_EQ(Format("<TITLE>%s</TITLE> %d", "caf\xE9", 7u), "<TITLE>caf\xE9</TITLE> 7");
+  // The appending form keeps what the text held before.
+  std::string out = "kept ";
+  AppendFormat<"%s=%d%%">(out, "n", std::int64_t{-9223372036854775807 - 1});
+  EXPECT_EQ(out, "kept n=-9223372036854775808%");
+  std::u16string wide;
+  AppendFormat<u"a%sb%sc %x">(wide, u"1");  // too few arguments; others copied as they stand
+  EXPECT_EQ(wide, u"a1bc %x");
+}
+
+TEST(Format, TextsOfEveryShortLengthAreCopiedWhole) {
+  // Short texts are copied in fixed-size moves that overlap; each length takes its own way.
+  std::string text;
+  std::u16string wide;
+  for (int length = 0; length <= 40; ++length) {
+    std::string out;
+    AppendFormat<"%s|">(out, text);
+    EXPECT_EQ(out, text + "|") << length;
+    std::u16string wideOut;
+    AppendFormat<u"%s|">(wideOut, wide);
+    EXPECT_EQ(wideOut, wide + u"|") << length;
+    text.push_back(static_cast<char>('a' + length % 26));
+    wide.push_back(static_cast<char16_t>(u'\u0100' + length));
+  }
 }
 
 TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
@@ -32,6 +55,33 @@ TEST(WriteText, EveryLineFeedLeavesAsCrLfInOneWrite) {
   EXPECT_EQ(process.console().writeCount(), 1u);
   WriteRaw("x\ny");
   EXPECT_EQ(process.output(), "a\r\nb\r\n\r\nc\r\r\nx\ny");
+}
+
+TEST(GatheredOutput, TextAndRawBytesLeaveInOrderInOneWrite) {
+  using namespace std::string_literals;
+  FakeProcess process;
+  {
+    GatheredOutput out;
+    out.Text("a\nb\0c\n"s);
+    out.Raw("raw\n\0"s);
+    out.PrintUtf8(u"%s\n", u"\u00E9");
+    EXPECT_EQ(process.output(), "") << "nothing leaves before the step ends or waits";
+  }
+  EXPECT_EQ(process.output(), "a\r\nbc\r\nraw\n\0\xC3\xA9\r\n"s);
+  EXPECT_EQ(process.console().writeCount(), 1u);
+}
+
+TEST(GatheredOutput, LargeOutputLeavesWithoutWaitingForTheStepsEnd) {
+  FakeProcess process;
+  GatheredOutput out;
+  out.Text("before ");
+  out.Raw(std::string(64 * 1024, 'r'));  // leaves as it stands, after what was gathered
+  EXPECT_EQ(process.output(), "before " + std::string(64 * 1024, 'r'));
+  out.Text(std::string(64 * 1024, 't'));  // a full chunk of text leaves at once
+  EXPECT_EQ(process.output().size(), 7u + 2 * 64 * 1024);
+  out.Text("after");
+  out.Flush();
+  EXPECT_TRUE(process.output().ends_with("tafter"));
 }
 
 TEST(WriteText, NoZeroByteLeavesOnlyThatCharacterIsLeftOut) {

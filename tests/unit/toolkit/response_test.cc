@@ -73,10 +73,12 @@ TEST(ChunkedText, LeavesAsTheSameBytesAsTheWholeText) {
   const std::string expected = whole.output();
   for (const std::size_t piece : {std::size_t{1}, std::size_t{4095}, text.size()}) {
     FakeProcess chunked;
-    ChunkedText out;
+    GatheredOutput gathered;
+    ChunkedText out(gathered);
     for (std::size_t at = 0; at < text.size(); at += piece) out.Append(text.substr(at, piece));
     out.AppendScriptEscaped(value);
     out.Flush();
+    gathered.Flush();
     EXPECT_EQ(chunked.output(), expected) << "pieces of " << piece;
     EXPECT_GT(chunked.console().writeCount(), 4u) << "the text leaves in chunks";
   }

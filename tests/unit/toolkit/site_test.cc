@@ -107,6 +107,26 @@ TEST(FixedNamePath, ExactNameFirstThenTheFirstCaseInsensitiveMatch) {
             upperNarrow + (kFileSystemIgnoresCase ? "passwrd" : "PASSWRD"));
 }
 
+TEST(ReadFixedNameFile, ReadsTheFileFixedNamePathNames) {
+  ScratchFolder both, onlyUpper, none, folderInPlace;
+  both.Write("PASSWRD", "upper");
+  both.Write("Passwrd", "exact");
+  onlyUpper.Write("PASSWRD", "upper");
+  folderInPlace.MakeFolder("Passwrd");
+  folderInPlace.Write("PASSWRD", "upper");
+  for (const ScratchFolder* folder : {&both, &onlyUpper, &none, &folderInPlace}) {
+    const std::u16string prefix = FolderText(folder->path());
+    const FixedNameFile<char16_t> file = ReadFixedNameFile(prefix, u"Passwrd");
+    const std::u16string path = FixedNamePath(prefix, u"Passwrd");
+    EXPECT_EQ(file.path, path);
+    const platform::FileRead direct = platform::ReadWholeFile(path);
+    EXPECT_EQ(file.read.status, direct.status) << folder->path();
+    EXPECT_EQ(file.read.bytes, direct.bytes) << folder->path();
+  }
+  const std::string narrow = onlyUpper.path().string() + "/";
+  EXPECT_EQ(ReadFixedNameFile(narrow, "passwrd").read.bytes, "upper");
+}
+
 // One allow-list case: the list's file name and bytes (none: no file; a folder in its place
 // when `asFolder`), SERVER_NAME before, the answer of each reading, and SERVER_NAME after.
 struct AllowListCase {

@@ -115,20 +115,21 @@ TEST_P(Win32ListenerPipes, ConnectionsComeOneAfterAnotherOnTheHandedOverPipe) {
     ASSERT_TRUE(client.valid());
 
     Send(client.get(), "request");
-    EXPECT_EQ(connection->Read(3, std::chrono::seconds(20)), "req");
-    EXPECT_EQ(connection->Read(100, std::chrono::seconds(20)), "uest");
+    char readBuffer[100];
+    EXPECT_EQ(connection->Read(std::span(readBuffer, 3), std::chrono::seconds(20)), "req");
+    EXPECT_EQ(connection->Read(readBuffer, std::chrono::seconds(20)), "uest");
     ASSERT_TRUE(connection->WriteAll("answer"));
     EXPECT_EQ(Receive(client.get()), "answer");
 
     // Nothing within the idle time: the read gives up, and the connection is still there.
-    EXPECT_FALSE(connection->Read(100, std::chrono::milliseconds(20)));
+    EXPECT_FALSE(connection->Read(readBuffer, std::chrono::milliseconds(20)));
     Send(client.get(), "more");
-    EXPECT_EQ(connection->Read(100, std::chrono::seconds(20)), "more");
+    EXPECT_EQ(connection->Read(readBuffer, std::chrono::seconds(20)), "more");
 
     if (round == 0) {
       // The web server closes its end: the stream ends at once and writes fail.
       client.Reset();
-      EXPECT_FALSE(connection->Read(100, std::chrono::seconds(20)));
+      EXPECT_FALSE(connection->Read(readBuffer, std::chrono::seconds(20)));
       EXPECT_FALSE(connection->WriteAll("late"));
     } else {
       // The program ends the connection: the web server gets everything sent before.
