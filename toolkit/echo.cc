@@ -68,6 +68,9 @@ void WriteRequestAsScript(const CgiRequest& request, std::u16string_view siteDir
     script.Append(u"\"\n");
   }
   if (const auto login = platform::ProcessEnvironment().GetWide("REMOTE_USER")) {
+    // The site's user list is read next: what is written so far leaves before that wait.
+    script.Flush();
+    out.Flush();
     std::u16string name;
     if (auto siteUser = IsValidUser(*login, siteDirectory)) {
       name = std::move(*siteUser);

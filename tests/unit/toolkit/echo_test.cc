@@ -90,5 +90,21 @@ TEST(WriteRequestAsScript, RemoteUserIsTheSiteUserNameQuoted) {
   EXPECT_EQ(ScriptFor("REMOTE_USER=x", noList, "me"), "REMOTE_USER=\"x\"\nREMOTE_USER=\"ME\";\n");
 }
 
+// The user list is a file read: the lines gathered before it leave first, and the login's
+// line waits for the end of the step.
+TEST(WriteRequestAsScript, LinesBeforeTheUserListLeaveBeforeItIsRead) {
+  ScratchFolder site;
+  site.Write("validusers.txt", "JSMITH\tJohn Smith\r\n");
+  FakeProcess process({{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", "f=1"},
+                       {"REMOTE_USER", "jsmith"}});
+  CgiRequest request;
+  GatheredOutput out;
+  out.Text("<script>\n");
+  WriteRequestAsScript(request, platform::Utf8ToUtf16(site.path().string() + "/"), out);
+  EXPECT_EQ(process.output(), "<script>\r\nf=\"1\"\r\n");
+  out.Flush();
+  EXPECT_EQ(process.output(), "<script>\r\nf=\"1\"\r\nREMOTE_USER=\"John Smith\";\r\n");
+}
+
 }  // namespace
 }  // namespace toolkit
