@@ -7,11 +7,12 @@
 namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                               MatchedHook onMatched)
+                               MatchedHook onMatched, FirstWork firstWork)
     : query_(query),
       mostThreads_(mostThreads),
       onBatch_(std::move(onBatch)),
-      onMatched_(std::move(onMatched)) {
+      onMatched_(std::move(onMatched)),
+      firstWork_(std::move(firstWork)) {
   filling_.pages.reserve(kBatchPages);
 }
 
@@ -42,6 +43,17 @@ void BatchedMatcher::Offer(WalkedPage page) {
     }
     HandBack();
   }
+}
+
+void BatchedMatcher::WakeForFirstWork() {
+  if (threads_.empty()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // One wake for each thread at most: a thread that wakes does all the first work there is.
+    if (firstWorkWakes_ >= threads_.size()) return;
+    ++firstWorkWakes_;
+  }
+  batchQueued_.notify_one();
 }
 
 void BatchedMatcher::Finish() {
@@ -121,8 +133,20 @@ void BatchedMatcher::MatchBatches() {
   }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    batchQueued_.wait(lock, [this] { return stopping_ || nextUntaken_ < queue_.size(); });
+    if (firstWork_) {
+      lock.unlock();
+      while (firstWork_()) {
+      }
+      lock.lock();
+    }
+    batchQueued_.wait(lock, [this] {
+      return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size();
+    });
     if (stopping_) return;
+    if (firstWorkWakes_ != 0) {
+      --firstWorkWakes_;
+      continue;
+    }
     // Batches stay where they are until handed back, and only a finished one is handed back.
     Queued& queued = queue_[nextUntaken_++];
     lock.unlock();

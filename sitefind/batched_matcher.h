@@ -35,6 +35,8 @@ class BatchedMatcher {
   };
   using BatchSink = std::function<void(const Batch& batch)>;
   using MatchedHook = std::function<void(Batch& batch)>;
+  // Work a thread does before it takes a batch, one piece per call: false when there is none.
+  using FirstWork = std::function<bool()>;
 
   // Pages in one batch, and batches offered and not yet handed back, at most. A batch of
   // typical pages is about a megabyte of page text; the queue costs only the paths.
@@ -44,9 +46,10 @@ class BatchedMatcher {
   // Starts no thread yet; at most `mostThreads` are started beside the offering thread.
   // `onBatch` is called on the offering thread only, in offering order; `onMatched`, when
   // given, on the thread that matched the batch, as soon as it is matched (so work that does
-  // not depend on the order is spread over the threads).
+  // not depend on the order is spread over the threads). `firstWork`, when given, is done by
+  // the threads before matching whenever there is some (the walk's folders listed ahead).
   BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                 MatchedHook onMatched = {});
+                 MatchedHook onMatched = {}, FirstWork firstWork = {});
   // Stops the threads once they have matched the batches they took; batches not yet handed
   // back are dropped.
   ~BatchedMatcher();
@@ -61,6 +64,10 @@ class BatchedMatcher {
   // Matches and hands back every page offered. An exception thrown while matching a page (out
   // of memory) comes out here or from Offer.
   void Finish();
+
+  // Wakes a waiting thread for the first work; called by the offering thread when there is
+  // some new.
+  void WakeForFirstWork();
 
   // Threads started so far.
   std::size_t threadsStarted() const { return threads_.size(); }
@@ -85,6 +92,7 @@ class BatchedMatcher {
   const unsigned mostThreads_;
   BatchSink onBatch_;
   MatchedHook onMatched_;
+  FirstWork firstWork_;
   // Only the offering thread touches these.
   Batch filling_;
   std::optional<PageMatcher> ownMatcher_;
@@ -94,6 +102,7 @@ class BatchedMatcher {
   std::condition_variable batchDone_;    // the offering thread waits for the head batch
   std::deque<Queued> queue_;             // every batch not yet handed back, in order
   std::size_t nextUntaken_ = 0;          // index in `queue_` of the first batch nobody took
+  std::size_t firstWorkWakes_ = 0;        // wakes for the first work not yet taken by a thread
   bool stopping_ = false;
 
   std::vector<std::thread> threads_;

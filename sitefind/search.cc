@@ -29,7 +29,10 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
     });
     return report.hitCount();
   }
-  // The hit lines are made on the matching threads and written here, in the walk's order.
+  // The hit lines are made on the matching threads and written here, in the walk's order. The
+  // matching threads also list the folders the walk reaches next, so that it keeps ahead of
+  // them; the walk outlives them.
+  SiteWalk walk(context.root, SearchExtensions());
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
@@ -44,9 +47,10 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
             batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
           }
         }
-      });
-  WalkFolder(context.root, SearchExtensions(),
-             [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
+      },
+      [&walk] { return walk.ListOneAhead(); });
+  walk.Walk([&matcher](WalkedPage page) { matcher.Offer(std::move(page)); },
+            [&matcher] { matcher.WakeForFirstWork(); });
   matcher.Finish();
   return report.hitCount();
 }
