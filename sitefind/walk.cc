@@ -178,15 +178,9 @@ bool SiteWalk::ListOneAhead() {
   return listed;
 }
 
-void SiteWalk::Walk(const std::function<void(WalkedPage)>& visitFile,
-                    const std::function<void()>& wakeHelper) {
-  WalkListed(*root_, visitFile, wakeHelper);
-}
-
-void SiteWalk::WalkListed(Folder& folder, const std::function<void(WalkedPage)>& visitFile,
-                          const std::function<void()>& wakeHelper) {
+bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
   bool listHere = false;
-  bool moreWanted = false;
+  bool wake = false;
   {
     std::unique_lock<std::mutex> lock(shared_->mutex);
     // A helper that took the folder lists it, or gives it back when it could not.
@@ -195,33 +189,54 @@ void SiteWalk::WalkListed(Folder& folder, const std::function<void(WalkedPage)>&
       shared_->Unlink(folder);
       folder.state = Folder::State::kListing;
       listHere = true;
-    } else {
-      if (folder.listedAhead) --shared_->ahead;  // room for a helper to list one more
-      moreWanted = shared_->firstWanted != nullptr;
+    } else if (folder.listedAhead && --shared_->ahead == kMostListedAhead / 2) {
+      // Room for the helpers to list more: they are woken once it is half the folders they
+      // may list ahead, so that one wake lists many folders.
+      wake = shared_->firstWanted != nullptr;
     }
   }
   if (listHere) {
     std::optional<Listing> listing = List(folder);
     const std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->Publish(folder, std::move(listing));
-    moreWanted = shared_->firstWanted != nullptr;
+    // The helpers are behind, or none is listing yet.
+    wake = shared_->firstWanted != nullptr;
   }
-  if (moreWanted && wakeHelper) wakeHelper();
-  // Only the walk reads a listed folder's entries and lets its sub-folders go.
-  if (folder.state == Folder::State::kSkipped) return;
+  if (wake && wakeHelper) wakeHelper();
+  // The state no longer changes: only the walk reads a listed folder's entries.
+  return folder.state == Folder::State::kListed;
+}
 
-  const std::string& root = folder.path;
-  std::size_t nextSubfolder = 0;
-  for (const platform::NarrowFolderEntry& entry : folder.listing.entries) {
+std::optional<WalkedPage> SiteWalk::Next(const std::function<void()>& wakeHelper) {
+  if (!started_) {
+    started_ = true;
+    if (Enter(*root_, wakeHelper)) down_.push_back(Position{root_.get()});
+  }
+  while (!down_.empty()) {
+    Position& at = down_.back();
+    Folder& folder = *at.folder;
+    if (at.nextEntry == folder.listing.entries.size()) {
+      down_.pop_back();
+      // Nothing below the folder is wanted or being listed any more.
+      if (!down_.empty()) down_.back().folder->listing.subfolders[down_.back().nextSubfolder - 1].reset();
+      continue;
+    }
+    const platform::NarrowFolderEntry& entry = folder.listing.entries[at.nextEntry++];
     if (entry.isFolder) {
-      std::unique_ptr<Folder>& sub = folder.listing.subfolders[nextSubfolder++];
-      WalkListed(*sub, visitFile, wakeHelper);
-      sub.reset();  // nothing below it is wanted or being listed any more
+      // A sub-folder is walked as soon as it is listed, so what it holds comes between its
+      // neighbours.
+      std::unique_ptr<Folder>& sub = folder.listing.subfolders[at.nextSubfolder++];
+      if (Enter(*sub, wakeHelper)) {
+        down_.push_back(Position{sub.get()});
+      } else {
+        sub.reset();
+      }
     } else if (HasSearchedExtension(entry.name, extensions_)) {
       // A folder is never readable as a page, so only files are offered.
-      visitFile(WalkedPage{root + entry.name, root.size(), folder.listing.held});
+      return WalkedPage{folder.path + entry.name, folder.path.size(), folder.listing.held};
     }
   }
+  return std::nullopt;
 }
 
 std::span<const std::string_view> SearchExtensions() { return kSearchExtensions; }
@@ -243,7 +258,8 @@ std::optional<platform::FileReader> WalkedPage::Open() const {
 
 void WalkFolder(const std::string& root, std::span<const std::string_view> extensions,
                 const std::function<void(WalkedPage page)>& visitFile) {
-  SiteWalk(root, extensions).Walk(visitFile);
+  SiteWalk walk(root, extensions);
+  while (auto page = walk.Next()) visitFile(std::move(*page));
 }
 
 }  // namespace sitefind
