@@ -23,7 +23,7 @@ constexpr std::string_view kSearchExtensions[] = {".HTM", ".HTML", ".ASP"};
 constexpr int kMostFoldersHeldForPages = 128;
 
 // Folders listed by helpers and not yet reached by the walk, at most. Enough to keep the walk
-// from waiting for a listing while the helpers list side by side; each costs its entries and,
+// from waiting for a listing while the helpers list side by side; each costs its pages and,
 // while it is held, a descriptor.
 constexpr int kMostListedAhead = 64;
 
@@ -44,11 +44,14 @@ struct HeldFolder {
 }  // namespace
 
 // What listing a folder found.
+// The pages are made as the folder is listed, so that on helper threads this work is spread
+// too and the walk only hands them on.
 struct SiteWalk::Listing {
   std::optional<platform::FolderId> id;
-  std::shared_ptr<const platform::OpenFolder> held;
-  std::vector<platform::NarrowFolderEntry> entries;
+  std::vector<WalkedPage> pages;  // the files with a searched extension, as listed
   std::vector<std::unique_ptr<SiteWalk::Folder>> subfolders;
+  // For each sub-folder, how many of the pages were listed before it.
+  std::vector<std::size_t> pagesBefore;
 };
 
 struct SiteWalk::Folder {
@@ -77,6 +80,15 @@ struct SiteWalk::Shared {
   // The folders nobody has begun to list, the next one the walk will reach first.
   Folder* firstWanted = nullptr;
   int ahead = 0;  // folders listed or being listed by helpers, not yet reached by the walk
+  // Whether a helper may list one now, as last set under the mutex: read without it, so that
+  // helpers with nothing to do do not queue for the mutex before every batch.
+  std::atomic<bool> mayListAhead{false};
+
+  // With the mutex held, after the wanted folders or the count ahead changed.
+  void Noted() {
+    mayListAhead.store(firstWanted != nullptr && ahead < kMostListedAhead,
+                       std::memory_order_relaxed);
+  }
   // Released by the matching threads too, and possibly after the walk has ended.
   std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
 
@@ -114,6 +126,7 @@ SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extension
       root_(std::make_unique<Folder>(std::move(root), nullptr)),
       shared_(std::make_unique<Shared>()) {
   shared_->WantFirst(*root_);
+  shared_->Noted();
 }
 
 SiteWalk::~SiteWalk() = default;
@@ -129,23 +142,28 @@ std::optional<SiteWalk::Listing> SiteWalk::List(const Folder& folder) const {
       if (up->listing.id == listing.id) return std::nullopt;  // on the way down already
     }
   }
-  auto entries = opened->List();
+  const auto entries = opened->List();
   if (!entries) return std::nullopt;
-  listing.entries = std::move(*entries);
+  std::shared_ptr<const platform::OpenFolder> held;
   if (shared_->held->load() < kMostFoldersHeldForPages) {
     const auto holder = std::make_shared<const HeldFolder>(std::move(*opened), shared_->held);
-    listing.held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
+    held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
   }
-  for (const platform::NarrowFolderEntry& entry : listing.entries) {
+  for (const platform::NarrowFolderEntry& entry : *entries) {
     if (entry.isFolder) {
+      listing.pagesBefore.push_back(listing.pages.size());
       listing.subfolders.push_back(std::make_unique<Folder>(
           folder.path + entry.name + platform::kFolderSeparatorNarrow, &folder));
+    } else if (HasSearchedExtension(entry.name, extensions_)) {
+      // A folder is never readable as a page, so only files are offered.
+      listing.pages.push_back(WalkedPage{folder.path + entry.name, folder.path.size(), held});
     }
   }
   return listing;
 }
 
 bool SiteWalk::ListOneAhead() {
+  if (!shared_->mayListAhead.load(std::memory_order_relaxed)) return false;
   Folder* folder = nullptr;
   {
     const std::lock_guard<std::mutex> lock(shared_->mutex);
@@ -155,6 +173,7 @@ bool SiteWalk::ListOneAhead() {
     folder->state = Folder::State::kListing;
     folder->listedAhead = true;
     ++shared_->ahead;
+    shared_->Noted();
   }
   std::optional<Listing> listing;
   bool listed = true;
@@ -173,6 +192,7 @@ bool SiteWalk::ListOneAhead() {
       --shared_->ahead;
       shared_->WantFirst(*folder);
     }
+    shared_->Noted();
   }
   shared_->listed.notify_one();
   return listed;
@@ -194,6 +214,7 @@ bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
       // may list ahead, so that one wake lists many folders.
       wake = shared_->firstWanted != nullptr;
     }
+    shared_->Noted();
   }
   if (listHere) {
     std::optional<Listing> listing = List(folder);
@@ -201,9 +222,10 @@ bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
     shared_->Publish(folder, std::move(listing));
     // The helpers are behind, or none is listing yet.
     wake = shared_->firstWanted != nullptr;
+    shared_->Noted();
   }
   if (wake && wakeHelper) wakeHelper();
-  // The state no longer changes: only the walk reads a listed folder's entries.
+  // The state no longer changes: only the walk reads a listed folder's pages.
   return folder.state == Folder::State::kListed;
 }
 
@@ -214,26 +236,24 @@ std::optional<WalkedPage> SiteWalk::Next(const std::function<void()>& wakeHelper
   }
   while (!down_.empty()) {
     Position& at = down_.back();
-    Folder& folder = *at.folder;
-    if (at.nextEntry == folder.listing.entries.size()) {
-      down_.pop_back();
-      // Nothing below the folder is wanted or being listed any more.
-      if (!down_.empty()) down_.back().folder->listing.subfolders[down_.back().nextSubfolder - 1].reset();
-      continue;
-    }
-    const platform::NarrowFolderEntry& entry = folder.listing.entries[at.nextEntry++];
-    if (entry.isFolder) {
-      // A sub-folder is walked as soon as it is listed, so what it holds comes between its
-      // neighbours.
-      std::unique_ptr<Folder>& sub = folder.listing.subfolders[at.nextSubfolder++];
+    Listing& listing = at.folder->listing;
+    // A sub-folder is walked as soon as it is listed, so what it holds comes between its
+    // neighbours.
+    if (at.nextSubfolder < listing.subfolders.size() &&
+        listing.pagesBefore[at.nextSubfolder] == at.nextPage) {
+      std::unique_ptr<Folder>& sub = listing.subfolders[at.nextSubfolder++];
       if (Enter(*sub, wakeHelper)) {
         down_.push_back(Position{sub.get()});
       } else {
         sub.reset();
       }
-    } else if (HasSearchedExtension(entry.name, extensions_)) {
-      // A folder is never readable as a page, so only files are offered.
-      return WalkedPage{folder.path + entry.name, folder.path.size(), folder.listing.held};
+      continue;
+    }
+    if (at.nextPage < listing.pages.size()) return std::move(listing.pages[at.nextPage++]);
+    down_.pop_back();
+    // Nothing below the folder is wanted or being listed any more.
+    if (!down_.empty()) {
+      down_.back().folder->listing.subfolders[down_.back().nextSubfolder - 1].reset();
     }
   }
   return std::nullopt;

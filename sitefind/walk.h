@@ -65,10 +65,10 @@ class SiteWalk {
   struct Folder;
   struct Listing;
   struct Shared;
-  // A folder the walk is in, and how far through its entries it is.
+  // A folder the walk is in, and how far through its pages and sub-folders it is.
   struct Position {
     Folder* folder = nullptr;
-    std::size_t nextEntry = 0;
+    std::size_t nextPage = 0;
     std::size_t nextSubfolder = 0;
   };
 
@@ -76,7 +76,8 @@ class SiteWalk {
   // enters it.
   bool Enter(Folder& folder, const std::function<void()>& wakeHelper);
   // Lists the folder: opens it, checks its identity against the folders above it, reads its
-  // entries and makes a wanted folder of each sub-folder. Empty optional when it is skipped.
+  // entries and makes a page of each searched file and a wanted folder of each sub-folder.
+  // Empty optional when it is skipped.
   std::optional<Listing> List(const Folder& folder) const;
 
   std::span<const std::string_view> extensions_;
