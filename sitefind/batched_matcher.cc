@@ -44,11 +44,13 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
     if (sourceEnded_ && queue_.empty()) break;
     if (ThreadWanted()) {
       StartThread(lock);
+    } else if (nextUntaken_ < queue_.size() && (liveThreads_ == 0 || sourceEnded_)) {
+      // No thread matches, or the source has ended: this thread matches what nobody took, and
+      // before it takes more pages, so that without threads each batch's hits leave before the
+      // walk goes on.
+      MatchNext(lock, ownMatcher_);
     } else if (MayFill()) {
       FillAndQueue(lock);
-    } else if (nextUntaken_ < queue_.size() && (liveThreads_ == 0 || sourceEnded_)) {
-      // No thread matches, or the source has ended: this thread matches what nobody took.
-      MatchNext(lock, ownMatcher_);
     } else {
       // Wait for the head batch; while the queue is full, for a part of it, so that the
       // threads wake this one once for many batches.
@@ -83,39 +85,53 @@ bool BatchedMatcher::MayFill() const {
 
 void BatchedMatcher::FillAndQueue(Lock& lock) {
   filling_ = true;
-  lock.unlock();
-  Queued queued;
-  std::exception_ptr failure;
-  bool ended = false;
-  try {
-    queued.batch.pages.reserve(kBatchPages);
-    while (queued.batch.pages.size() < kBatchPages) {
-      std::optional<WalkedPage> page = (*source_)();
-      if (!page) {
-        ended = true;
-        break;
-      }
-      queued.batch.pages.push_back(std::move(*page));
-    }
-  } catch (...) {
-    failure = std::current_exception();  // out of memory while walking
-  }
-  lock.lock();
-  filling_ = false;
-  if (!failure && !queued.batch.pages.empty()) {
+  bool queued = false;
+  for (;;) {
+    lock.unlock();
+    // Wakes a waiting thread for the batch queued before, outside the lock, while this one
+    // goes on filling: the threads that wait are not kept waiting for a wake to fill.
+    if (queued) batchQueued_.notify_one();
+    Batch batch;
+    std::exception_ptr failure;
+    bool ended = false;
     try {
-      queue_.push_back(std::move(queued));
-      batchQueued_.notify_one();
+      batch.pages.reserve(kBatchPages);
+      while (batch.pages.size() < kBatchPages) {
+        std::optional<WalkedPage> page = (*source_)();
+        if (!page) {
+          ended = true;
+          break;
+        }
+        batch.pages.push_back(std::move(*page));
+      }
     } catch (...) {
-      failure = std::current_exception();
+      failure = std::current_exception();  // out of memory while walking
+    }
+    lock.lock();
+    queued = false;
+    if (!failure && !batch.pages.empty()) {
+      try {
+        queue_.push_back(Queued{std::move(batch), false, nullptr});
+        ++batchesFilled_;
+        queued = true;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (failure) {
+      // Comes out of Run once the batches before are handed back; nothing more is taken.
+      fillFailure_ = failure;
+      ended = true;
+    }
+    if (ended) sourceEnded_ = true;
+    // Go on while more threads wait for work than there are batches for them.
+    const std::size_t untaken = queue_.size() - nextUntaken_;
+    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || waitingThreads_ <= untaken) {
+      break;
     }
   }
-  if (failure) {
-    // Comes out of Run once the batches before are handed back; nothing more is taken.
-    fillFailure_ = failure;
-    ended = true;
-  }
-  if (ended) sourceEnded_ = true;
+  filling_ = false;
+  if (queued) batchQueued_.notify_one();
   if (sourceEnded_ || ThreadWanted()) batchDone_.notify_one();
 }
 
@@ -160,11 +176,12 @@ void BatchedMatcher::HandBack(Lock& lock) {
 }
 
 bool BatchedMatcher::ThreadWanted() const {
-  // The first thread starts with the first full batch; each further one only when the threads
-  // there are leave more than one batch waiting. None starts once the source has ended.
+  // The first thread starts once the site has turned out large; each further one only when the
+  // threads there are leave more than one batch waiting. None starts once the source has ended.
   const std::size_t untaken = queue_.size() - nextUntaken_;
+  const bool large = batchesFilled_ >= kBatchesBeforeThreads;
   return !stopping_ && !sourceEnded_ && !noMoreThreads_ && startedThreads_ < mostThreads_ &&
-         untaken >= (startedThreads_ == 0 ? 1u : 2u);
+         large && untaken >= (startedThreads_ == 0 ? 1u : 2u);
 }
 
 void BatchedMatcher::StartThread(Lock& lock) {
@@ -213,9 +230,11 @@ void BatchedMatcher::MatchBatches() {
     } else if (MayFill()) {
       FillAndQueue(lock);
     } else {
+      ++waitingThreads_;
       batchQueued_.wait(lock, [this] {
         return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill();
       });
+      --waitingThreads_;
       if (firstWorkWakes_ != 0) --firstWorkWakes_;
     }
   }

@@ -6,8 +6,9 @@
 // runs out of batches fills the next one from the source itself (one thread at a time), so no
 // single thread feeds all the others: a matching thread never sleeps while there are pages
 // to take and room in the queue, and the thread that runs the search, which alone hands the
-// batches back, sleeps until a part of the queue is ready. Threads are started only while
-// batches wait untaken: a small site is matched by the running thread alone.
+// batches back, sleeps until a part of the queue is ready. Threads are started only once the
+// site has turned out large and while batches wait untaken: a small site is matched by the
+// running thread alone.
 #pragma once
 
 #include <condition_variable>
@@ -48,6 +49,10 @@ class BatchedMatcher {
   // typical pages is about a megabyte of page text; the queue costs only the paths.
   static constexpr std::size_t kBatchPages = 32;
   static constexpr std::size_t kMostBatches = 64;
+  // Full batches taken before the first thread starts: a site of fewer pages is matched on
+  // the running thread alone, each batch as soon as it is taken, since starting a thread and
+  // handing pages over would cost it more than it gains.
+  static constexpr std::size_t kBatchesBeforeThreads = 5;
 
   // Starts no thread yet; at most `mostThreads` are started beside the running thread.
   // `onBatch` is called on the running thread only, in order; `onMatched`, when given, on the
@@ -84,7 +89,8 @@ class BatchedMatcher {
 
   // With the lock held: true when a thread may fill the next batch now.
   bool MayFill() const;
-  // With the lock held, released meanwhile: fills the next batch from the source and queues it.
+  // With the lock held, released meanwhile: fills the next batch from the source and queues it,
+  // and more while other threads wait for work.
   void FillAndQueue(Lock& lock);
   // With the lock held, released meanwhile: matches the first untaken batch.
   void MatchNext(Lock& lock, std::optional<PageMatcher>& matcher);
@@ -118,11 +124,13 @@ class BatchedMatcher {
   std::size_t doneAtHeadWanted_ = 0;     // what the running thread waits for, or 0
   std::size_t firstWorkWakes_ = 0;       // wakes for the first work not yet taken by a thread
   std::size_t startedThreads_ = 0;
-  std::size_t liveThreads_ = 0;          // started and able to match
-  bool noMoreThreads_ = false;           // the system gave no more
-  bool filling_ = false;                 // a thread is taking pages from the source
+  std::size_t batchesFilled_ = 0;
+  std::size_t liveThreads_ = 0;     // started and able to match
+  std::size_t waitingThreads_ = 0;  // threads waiting for work
+  bool noMoreThreads_ = false;      // the system gave no more
+  bool filling_ = false;            // a thread is taking pages from the source
   bool sourceEnded_ = false;
-  std::exception_ptr fillFailure_;       // why the source ended early
+  std::exception_ptr fillFailure_;  // why the source ended early
   bool stopping_ = false;
 };
 

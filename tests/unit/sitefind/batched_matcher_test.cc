@@ -117,8 +117,9 @@ TEST(BatchedMatcher, HandsBackHitsInTheSourcesOrder) {
 
 TEST(BatchedMatcher, MatchesASmallSiteOnTheRunningThreadAlone) {
   ScratchFolder tree;
-  const std::vector<std::string> paths =
-      MakePages(tree, static_cast<int>(BatchedMatcher::kBatchPages) - 1);
+  const std::vector<std::string> paths = MakePages(
+      tree,
+      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kBatchesBeforeThreads) - 1);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   const BatchRun run = MatchedInBatches(paths, query, 8);
@@ -148,11 +149,10 @@ TEST(BatchedMatcher, FailuresComeOutAfterTheBatchesBefore) {
       std::vector<std::string> seen;
       std::size_t batches = 0;
       {
-        BatchedMatcher matcher(query, mostThreads,
-                               [&](const BatchedMatcher::Batch& handed) {
-                                 for (const auto& page : handed.pages) seen.push_back(page.path);
-                                 if (batches++ == c.sinkFails) throw std::bad_alloc();
-                               });
+        BatchedMatcher matcher(query, mostThreads, [&](const BatchedMatcher::Batch& handed) {
+          for (const auto& page : handed.pages) seen.push_back(page.path);
+          if (batches++ == c.sinkFails) throw std::bad_alloc();
+        });
         EXPECT_THROW(matcher.Run(PagesOf(paths, c.failAt)), std::bad_alloc);
       }
       EXPECT_EQ(seen, std::vector<std::string>(paths.begin(),

@@ -119,8 +119,8 @@ TEST(SiteWalk, HelpersListingAheadGiveTheSamePages) {
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
       for (int c = 0; c < 5; ++c) {
-        const std::string folder = "site/a" + std::to_string(a) + "/b" + std::to_string(b) +
-                                   "/c" + std::to_string(c) + "/";
+        const std::string folder = "site/a" + std::to_string(a) + "/b" + std::to_string(b) + "/c" +
+                                   std::to_string(c) + "/";
         tree.Write(folder + "page.htm", "p");
         tree.Write(folder + "other.txt", "o");
       }
