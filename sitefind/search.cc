@@ -51,6 +51,8 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
             batch.hits[i].emplace();
           }
         }
+        // Nor are the pages needed any more: their paths go, and their folders are let go here.
+        batch.pages = {};
       },
       [&walk] { return walk.ListOneAhead(); });
   const std::function<void()> wakeHelper = [&matcher] { matcher.WakeForFirstWork(); };
