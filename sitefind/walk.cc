@@ -25,7 +25,7 @@ constexpr int kMostFoldersHeldForPages = 128;
 // Folders listed by helpers and not yet reached by the walk, at most. Enough to keep the walk
 // from waiting for a listing while the helpers list side by side; each costs its pages and,
 // while it is held, a descriptor.
-constexpr int kMostListedAhead = 16;
+constexpr int kMostListedAhead = 64;
 
 // A folder held for its pages; counted while it is held.
 struct HeldFolder {
