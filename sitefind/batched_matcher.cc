@@ -1,5 +1,6 @@
 #include "sitefind/batched_matcher.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -7,13 +8,12 @@
 namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                               MatchedHook onMatched)
+                               MatchedHook onMatched, FirstWork firstWork)
     : query_(query),
       mostThreads_(mostThreads),
       onBatch_(std::move(onBatch)),
-      onMatched_(std::move(onMatched)) {
-  filling_.pages.reserve(kBatchPages);
-}
+      onMatched_(std::move(onMatched)),
+      firstWork_(std::move(firstWork)) {}
 
 BatchedMatcher::~BatchedMatcher() {
   {
@@ -24,95 +24,183 @@ BatchedMatcher::~BatchedMatcher() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void BatchedMatcher::Offer(WalkedPage page) {
-  filling_.pages.push_back(std::move(page));
-  if (filling_.pages.size() < kBatchPages) return;
-  Queue(true);
-  HandBack();
+void BatchedMatcher::Run(const PageSource& nextPage) {
+  Lock lock(mutex_);
+  source_ = &nextPage;
+  // However the run ends, no thread takes pages from the source after it.
+  struct SourceRelease {
+    BatchedMatcher& matcher;
+    Lock& lock;
+    ~SourceRelease() {
+      if (!lock.owns_lock()) lock.lock();
+      matcher.sourceEnded_ = true;
+      matcher.batchDone_.wait(lock, [this] { return !matcher.filling_; });
+      matcher.source_ = nullptr;
+    }
+  } release{*this, lock};
+
   for (;;) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.size() < kMostBatches) return;
+    HandBack(lock);
+    if (sourceEnded_ && queue_.empty()) break;
+    if (ThreadWanted()) {
+      StartThread(lock);
+    } else if (nextUntaken_ < queue_.size() && (liveThreads_ == 0 || sourceEnded_)) {
+      // No thread matches, or the source has ended: this thread matches what nobody took, and
+      // before it takes more pages, so that without threads each batch's hits leave before the
+      // walk goes on.
+      MatchNext(lock, ownMatcher_);
+    } else if (MayFill()) {
+      FillAndQueue(lock);
+    } else {
+      // Wait for the head batch; while the queue is full, for a part of it, so that the
+      // threads wake this one once for many batches.
+      const std::size_t count = queue_.size() >= kMostBatches ? kMostBatches / 4 : 1;
+      doneAtHeadWanted_ = count;
+      batchDone_.wait(lock, [this, count] {
+        return doneAtHead_ >= count || ThreadWanted() || liveThreads_ == 0 ||
+               (sourceEnded_ && (queue_.empty() || nextUntaken_ < queue_.size()));
+      });
     }
-    // The queue is full. With threads, wait for the head batch, so that the walk goes on as
-    // soon as there is room and leaves the processors to them; without, match one here.
-    if (!threads_.empty() || !MatchOneHere()) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      batchDone_.wait(lock, [this] { return queue_.front().done; });
-    }
-    HandBack();
+  }
+  if (fillFailure_) {
+    lock.unlock();
+    std::rethrow_exception(fillFailure_);
   }
 }
 
-void BatchedMatcher::Finish() {
-  // The last batch is matched here with whatever the threads leave: no thread is started for
-  // it, so a site of fewer pages than a batch is matched on this thread alone.
-  if (!filling_.pages.empty()) Queue(false);
-  while (MatchOneHere()) HandBack();
-  for (;;) {
-    HandBack();
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (queue_.empty()) return;
-    batchDone_.wait(lock, [this] { return queue_.front().done; });
-  }
-}
-
-void BatchedMatcher::Queue(bool mayStartThread) {
-  std::size_t untaken = 0;
+void BatchedMatcher::WakeForFirstWork() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(Queued{std::move(filling_), false, nullptr});
-    untaken = queue_.size() - nextUntaken_;
+    // One wake for each thread at most: a thread that wakes does all the first work there is.
+    if (firstWorkWakes_ >= liveThreads_) return;
+    ++firstWorkWakes_;
   }
-  filling_ = Batch{};
-  filling_.pages.reserve(kBatchPages);
   batchQueued_.notify_one();
-  if (mayStartThread) StartThreadIfBehind(untaken);
 }
 
-void BatchedMatcher::StartThreadIfBehind(std::size_t untaken) {
-  // The first thread starts once kBatchesBeforeFirstThread full batches wait: starting a thread
-  // (and, on a busy machine, waiting for it to be given a processor) costs more than matching
-  // a small site's pages here. Each further one starts only when the threads there are leave
-  // more than one batch waiting.
-  const std::size_t enough = threads_.empty() ? kBatchesBeforeFirstThread : 2;
-  if (threads_.size() >= mostThreads_ || untaken < enough) return;
+bool BatchedMatcher::MayFill() const {
+  return source_ != nullptr && !filling_ && !sourceEnded_ && !stopping_ &&
+         queue_.size() < kMostBatches;
+}
+
+void BatchedMatcher::FillAndQueue(Lock& lock) {
+  filling_ = true;
+  bool queued = false;
+  for (;;) {
+    lock.unlock();
+    // Wakes a waiting thread for the batch queued before, outside the lock, while this one
+    // goes on filling: the threads that wait are not kept waiting for a wake to fill.
+    if (queued) batchQueued_.notify_one();
+    Batch batch;
+    std::exception_ptr failure;
+    bool ended = false;
+    try {
+      batch.pages.reserve(kBatchPages);
+      while (batch.pages.size() < kBatchPages) {
+        std::optional<WalkedPage> page = (*source_)();
+        if (!page) {
+          ended = true;
+          break;
+        }
+        batch.pages.push_back(std::move(*page));
+      }
+    } catch (...) {
+      failure = std::current_exception();  // out of memory while walking
+    }
+    lock.lock();
+    queued = false;
+    if (!failure && !batch.pages.empty()) {
+      try {
+        queue_.push_back(Queued{std::move(batch), false, nullptr});
+        ++batchesFilled_;
+        queued = true;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (failure) {
+      // Comes out of Run once the batches before are handed back; nothing more is taken.
+      fillFailure_ = failure;
+      ended = true;
+    }
+    if (ended) sourceEnded_ = true;
+    // Go on while more threads wait for work than there are batches for them.
+    const std::size_t untaken = queue_.size() - nextUntaken_;
+    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || waitingThreads_ <= untaken) {
+      break;
+    }
+  }
+  filling_ = false;
+  if (queued) batchQueued_.notify_one();
+  if (sourceEnded_ || ThreadWanted()) batchDone_.notify_one();
+}
+
+void BatchedMatcher::MatchNext(Lock& lock, std::optional<PageMatcher>& matcher) {
+  // Batches stay where they are until handed back, and only a done one is handed back.
+  Queued& queued = queue_[nextUntaken_++];
+  lock.unlock();
+  try {
+    if (!matcher) matcher.emplace(query_);
+    Match(*matcher, queued);
+  } catch (...) {
+    queued.failure = std::current_exception();
+  }
+  lock.lock();
+  MarkDone(queued);
+}
+
+void BatchedMatcher::MarkDone(Queued& queued) {
+  queued.done = true;
+  while (doneAtHead_ < queue_.size() && queue_[doneAtHead_].done) ++doneAtHead_;
+  if (doneAtHeadWanted_ != 0 && doneAtHead_ >= doneAtHeadWanted_) {
+    doneAtHeadWanted_ = 0;  // one wake for one wait
+    batchDone_.notify_one();
+  }
+}
+
+void BatchedMatcher::HandBack(Lock& lock) {
+  const bool wasFull = queue_.size() >= kMostBatches;
+  while (doneAtHead_ != 0) {
+    {
+      Queued head = std::move(queue_.front());
+      queue_.pop_front();
+      --doneAtHead_;
+      --nextUntaken_;  // the head batch was taken, so the index was past it
+      lock.unlock();
+      if (head.failure) std::rethrow_exception(head.failure);
+      onBatch_(head.batch);
+    }  // its pages let go of their folders here, outside the lock
+    lock.lock();
+  }
+  if (wasFull && queue_.size() < kMostBatches) batchQueued_.notify_one();  // room to fill
+}
+
+bool BatchedMatcher::ThreadWanted() const {
+  // The first thread starts once the site has turned out large; each further one only when the
+  // threads there are leave more than one batch waiting. None starts once the source has ended.
+  const std::size_t untaken = queue_.size() - nextUntaken_;
+  const bool large = batchesFilled_ >= kBatchesBeforeThreads;
+  return !stopping_ && !sourceEnded_ && !noMoreThreads_ && startedThreads_ < mostThreads_ &&
+         large && untaken >= (startedThreads_ == 0 ? 1u : 2u);
+}
+
+void BatchedMatcher::StartThread(Lock& lock) {
+  ++startedThreads_;
+  ++liveThreads_;
+  lock.unlock();
+  bool started = true;
   try {
     threads_.emplace_back([this] { MatchBatches(); });
   } catch (const std::system_error&) {
-    // The system gives no more threads (a process or memory limit): go on with those there are.
+    started = false;  // the system gives no more threads (a process or memory limit)
+  } catch (const std::bad_alloc&) {
+    started = false;
   }
-}
-
-void BatchedMatcher::HandBack() {
-  for (;;) {
-    Queued head;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (queue_.empty() || !queue_.front().done) return;
-      head = std::move(queue_.front());
-      queue_.pop_front();
-      --nextUntaken_;  // the head batch was taken, so the index was past it
-    }
-    if (head.failure) std::rethrow_exception(head.failure);
-    onBatch_(head.batch);
+  lock.lock();
+  if (!started) {
+    --liveThreads_;
+    noMoreThreads_ = true;
   }
-}
-
-bool BatchedMatcher::MatchOneHere() {
-  Queued* queued = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (nextUntaken_ == queue_.size()) return false;
-    queued = &queue_[nextUntaken_++];
-  }
-  if (!ownMatcher_) ownMatcher_.emplace(query_);
-  Match(*ownMatcher_, *queued);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    queued->done = true;
-  }
-  return true;
 }
 
 void BatchedMatcher::MatchBatches() {
@@ -120,33 +208,44 @@ void BatchedMatcher::MatchBatches() {
   try {
     matcher.emplace(query_);
   } catch (const std::bad_alloc&) {
-    return;  // no room for this thread's buffer: the others and the walk's thread match
+    // No room for this thread's buffer: the others and the running thread match.
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --liveThreads_;
+    }
+    batchDone_.notify_one();
+    return;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   for (;;) {
-    batchQueued_.wait(lock, [this] { return stopping_ || nextUntaken_ < queue_.size(); });
+    if (firstWork_) {
+      lock.unlock();
+      while (firstWork_()) {
+      }
+      lock.lock();
+    }
     if (stopping_) return;
-    // Batches stay where they are until handed back, and only a finished one is handed back.
-    Queued& queued = queue_[nextUntaken_++];
-    lock.unlock();
-    Match(*matcher, queued);
-    lock.lock();
-    queued.done = true;
-    // The offering thread waits only for the head batch.
-    if (&queued == &queue_.front()) batchDone_.notify_one();
+    if (nextUntaken_ < queue_.size()) {
+      MatchNext(lock, matcher);
+    } else if (MayFill()) {
+      FillAndQueue(lock);
+    } else {
+      ++waitingThreads_;
+      batchQueued_.wait(lock, [this] {
+        return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill();
+      });
+      --waitingThreads_;
+      if (firstWorkWakes_ != 0) --firstWorkWakes_;
+    }
   }
 }
 
 void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) const {
-  try {
-    queued.batch.hits.reserve(queued.batch.pages.size());
-    for (const WalkedPage& page : queued.batch.pages) {
-      queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
-    }
-    if (onMatched_) onMatched_(queued.batch);
-  } catch (...) {
-    queued.failure = std::current_exception();
+  queued.batch.hits.reserve(queued.batch.pages.size());
+  for (const WalkedPage& page : queued.batch.pages) {
+    queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
   }
+  if (onMatched_) onMatched_(queued.batch);
 }
 
 }  // namespace sitefind

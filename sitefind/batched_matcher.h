@@ -1,9 +1,14 @@
 // Pages matched on threads that are started as the work asks, and handed back in the order they
-// were offered, so the hit lines come out exactly as a walk on one thread writes them.
+// were taken from their source, so the hit lines come out exactly as a walk on one thread
+// writes them.
 //
-// The walk hands pages over in batches: one lock and at most one wake per batch, not per page,
-// so the walk is not held up by waking matchers even with many threads. Threads are started
-// only while batches wait untaken: a small site is matched by the walk's own thread alone.
+// Pages go in batches: one lock and at most one wake per batch, not per page. Any thread that
+// runs out of batches fills the next one from the source itself (one thread at a time), so no
+// single thread feeds all the others: a matching thread never sleeps while there are pages
+// to take and room in the queue, and the thread that runs the search, which alone hands the
+// batches back, sleeps until a part of the queue is ready. Threads are started only once the
+// site has turned out large and while batches wait untaken: a small site is matched by the
+// running thread alone.
 #pragma once
 
 #include <condition_variable>
@@ -26,7 +31,7 @@ namespace sitefind {
 
 class BatchedMatcher {
  public:
-  // Pages offered together, for each the facts of a hit or nothing, and what the matched hook
+  // Pages taken together, for each the facts of a hit or nothing, and what the matched hook
   // made of them.
   struct Batch {
     std::vector<WalkedPage> pages;
@@ -35,35 +40,41 @@ class BatchedMatcher {
   };
   using BatchSink = std::function<void(const Batch& batch)>;
   using MatchedHook = std::function<void(Batch& batch)>;
+  // Work a thread does before it takes a batch, one piece per call: false when there is none.
+  using FirstWork = std::function<bool()>;
+  // The next page, or empty optional once there is none.
+  using PageSource = std::function<std::optional<WalkedPage>()>;
 
-  // Pages in one batch, and batches offered and not yet handed back, at most. A batch of
+  // Pages in one batch, and batches taken and not yet handed back, at most. A batch of
   // typical pages is about a megabyte of page text; the queue costs only the paths.
   static constexpr std::size_t kBatchPages = 32;
   static constexpr std::size_t kMostBatches = 64;
-  // Full batches waiting untaken before the first thread is started: a site of fewer pages is
-  // matched on the offering thread alone.
-  static constexpr std::size_t kBatchesBeforeFirstThread = 3;
+  // Full batches taken before the first thread starts: a site of fewer pages is matched on
+  // the running thread alone, each batch as soon as it is taken, since starting a thread and
+  // handing pages over would cost it more than it gains.
+  static constexpr std::size_t kBatchesBeforeThreads = 5;
 
-  // Starts no thread yet; at most `mostThreads` are started beside the offering thread.
-  // `onBatch` is called on the offering thread only, in offering order; `onMatched`, when
-  // given, on the thread that matched the batch, as soon as it is matched (so work that does
-  // not depend on the order is spread over the threads).
+  // Starts no thread yet; at most `mostThreads` are started beside the running thread.
+  // `onBatch` is called on the running thread only, in order; `onMatched`, when given, on the
+  // thread that matched the batch, as soon as it is matched (so work that does not depend on
+  // the order is spread over the threads). `firstWork`, when given, is done by the threads
+  // before matching whenever there is some (the walk's folders listed ahead).
   BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                 MatchedHook onMatched = {});
-  // Stops the threads once they have matched the batches they took; batches not yet handed
-  // back are dropped.
+                 MatchedHook onMatched = {}, FirstWork firstWork = {});
+  // Stops the threads once they have matched the batches they took.
   ~BatchedMatcher();
 
   BatchedMatcher(const BatchedMatcher&) = delete;
   BatchedMatcher& operator=(const BatchedMatcher&) = delete;
 
-  // Adds the page to the batch being filled; a full batch is queued, the finished batches at
-  // the head of the queue are handed back, and while the queue is full this thread waits for
-  // the threads, or matches queued batches itself when there is none.
-  void Offer(WalkedPage page);
-  // Matches and hands back every page offered. An exception thrown while matching a page (out
-  // of memory) comes out here or from Offer.
-  void Finish();
+  // Matches every page `nextPage` gives until it gives none, and hands every batch back. It
+  // is called by one thread at a time, any of them. An exception thrown while taking or
+  // matching a page (out of memory) or by `onBatch` comes out here, after the batches before
+  // it were handed back. Called once.
+  void Run(const PageSource& nextPage);
+
+  // Wakes a waiting thread for the first work; called when there is some new.
+  void WakeForFirstWork();
 
   // Threads started so far.
   std::size_t threadsStarted() const { return threads_.size(); }
@@ -74,13 +85,23 @@ class BatchedMatcher {
     bool done = false;
     std::exception_ptr failure;
   };
+  using Lock = std::unique_lock<std::mutex>;
 
-  // Queues the batch being filled; with `mayStartThread`, starts a thread when they fall behind.
-  void Queue(bool mayStartThread);
-  void StartThreadIfBehind(std::size_t untaken);
-  void HandBack();
-  // Matches the next untaken batch on this thread; false when every batch is taken.
-  bool MatchOneHere();
+  // With the lock held: true when a thread may fill the next batch now.
+  bool MayFill() const;
+  // With the lock held, released meanwhile: fills the next batch from the source and queues it,
+  // and more while other threads wait for work.
+  void FillAndQueue(Lock& lock);
+  // With the lock held, released meanwhile: matches the first untaken batch.
+  void MatchNext(Lock& lock, std::optional<PageMatcher>& matcher);
+  // With the lock held: marks the batch done and wakes the running thread when it waits for
+  // the head batches this completes.
+  void MarkDone(Queued& queued);
+  // With the lock held, released meanwhile: hands back the done batches at the head.
+  void HandBack(Lock& lock);
+  // With the lock held: true when a thread should be started now.
+  bool ThreadWanted() const;
+  void StartThread(Lock& lock);
   void MatchBatches();
   void Match(PageMatcher& matcher, Queued& queued) const;
 
@@ -88,18 +109,29 @@ class BatchedMatcher {
   const unsigned mostThreads_;
   BatchSink onBatch_;
   MatchedHook onMatched_;
-  // Only the offering thread touches these.
-  Batch filling_;
+  FirstWork firstWork_;
+  // Only the running thread touches these.
   std::optional<PageMatcher> ownMatcher_;
+  std::vector<std::thread> threads_;
 
   std::mutex mutex_;
   std::condition_variable batchQueued_;  // a matcher waits for work or the stop
-  std::condition_variable batchDone_;    // the offering thread waits for the head batch
+  std::condition_variable batchDone_;    // the running thread waits for done head batches
+  const PageSource* source_ = nullptr;   // while running
   std::deque<Queued> queue_;             // every batch not yet handed back, in order
   std::size_t nextUntaken_ = 0;          // index in `queue_` of the first batch nobody took
+  std::size_t doneAtHead_ = 0;           // batches at the head of `queue_` that are all done
+  std::size_t doneAtHeadWanted_ = 0;     // what the running thread waits for, or 0
+  std::size_t firstWorkWakes_ = 0;       // wakes for the first work not yet taken by a thread
+  std::size_t startedThreads_ = 0;
+  std::size_t batchesFilled_ = 0;
+  std::size_t liveThreads_ = 0;     // started and able to match
+  std::size_t waitingThreads_ = 0;  // threads waiting for work
+  bool noMoreThreads_ = false;      // the system gave no more
+  bool filling_ = false;            // a thread is taking pages from the source
+  bool sourceEnded_ = false;
+  std::exception_ptr fillFailure_;  // why the source ended early
   bool stopping_ = false;
-
-  std::vector<std::thread> threads_;
 };
 
 }  // namespace sitefind

@@ -1,6 +1,7 @@
 #include "sitefind/search.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -19,17 +20,20 @@ unsigned MatchingThreads(unsigned setting) {
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
                         unsigned mostThreads) {
   HitReport report(context);
+  SiteWalk walk(context.root, SearchExtensions());
   if (mostThreads <= 1) {
     PageMatcher matcher(query);
-    WalkFolder(context.root, SearchExtensions(), [&](const WalkedPage& page) {
-      if (const auto facts = matcher.MatchFile(page.Open())) {
-        report.Add(page.path, *facts);
+    while (const auto page = walk.Next()) {
+      if (const auto facts = matcher.MatchFile(page->Open())) {
+        report.Add(page->path, *facts);
         report.Write();  // before the next page is read
       }
-    });
+    }
     return report.hitCount();
   }
-  // The hit lines are made on the matching threads and written here, in the walk's order.
+  // The hit lines are made on the matching threads and written here, in the walk's order. The
+  // matching threads take the pages from the walk themselves and list the folders it reaches
+  // next, so that no one thread feeds them all; the walk outlives them.
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
@@ -42,12 +46,17 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
         for (std::size_t i = 0; i < batch.pages.size(); ++i) {
           if (batch.hits[i]) {
             batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
+            // The line holds the title and description now; the batch keeps only that it is a
+            // hit, so batches waiting to be handed back cost little more than their lines.
+            batch.hits[i].emplace();
           }
         }
-      });
-  WalkFolder(context.root, SearchExtensions(),
-             [&matcher](WalkedPage page) { matcher.Offer(std::move(page)); });
-  matcher.Finish();
+        // Nor are the pages needed any more: their paths go, and their folders are let go here.
+        batch.pages = {};
+      },
+      [&walk] { return walk.ListOneAhead(); });
+  const std::function<void()> wakeHelper = [&matcher] { matcher.WakeForFirstWork(); };
+  matcher.Run([&walk, &wakeHelper] { return walk.Next(wakeHelper); });
   return report.hitCount();
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,66 +22,242 @@ constexpr std::string_view kSearchExtensions[] = {".HTM", ".HTML", ".ASP"};
 // the descriptors the process may open.
 constexpr int kMostFoldersHeldForPages = 128;
 
-class Walker {
- public:
-  Walker(std::span<const std::string_view> extensions,
-         const std::function<void(WalkedPage)>& visitFile)
-      : extensions_(extensions), visitFile_(visitFile) {}
+// Folders listed by helpers and not yet reached by the walk, at most. Enough to keep the walk
+// from waiting for a listing while the helpers list side by side; each costs its pages and,
+// while it is held, a descriptor.
+constexpr int kMostListedAhead = 64;
 
-  void Walk(const std::string& root) {
-    // The identity comes from the opened folder, so it is that of the folder a link leads to.
-    std::optional<platform::OpenFolder> opened = platform::OpenFolder::Open(root);
-    if (!opened) return;
-    const std::optional<platform::FolderId> id = opened->Identity();
-    if (id && std::find(onTheWayDown_.begin(), onTheWayDown_.end(), *id) != onTheWayDown_.end()) {
-      return;
-    }
-    const auto entries = opened->List();
-    if (!entries) return;
-    const std::shared_ptr<const platform::OpenFolder> folder = Hold(std::move(*opened));
-
-    if (id) onTheWayDown_.push_back(*id);
-    for (const platform::NarrowFolderEntry& entry : *entries) {
-      if (entry.isFolder) {
-        Walk(root + entry.name + platform::kFolderSeparatorNarrow);
-      } else if (HasSearchedExtension(entry.name, extensions_)) {
-        // A folder is never readable as a page, so only files are offered.
-        visitFile_(WalkedPage{root + entry.name, root.size(), folder});
-      }
-    }
-    if (id) onTheWayDown_.pop_back();
+// A folder held for its pages; counted while it is held.
+struct HeldFolder {
+  HeldFolder(platform::OpenFolder opened, std::shared_ptr<std::atomic<int>> counter)
+      : folder(std::move(opened)), held(std::move(counter)) {
+    held->fetch_add(1);
   }
+  ~HeldFolder() { held->fetch_sub(1); }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
 
- private:
-  // A folder held for its pages; counted while it is held.
-  struct HeldFolder {
-    HeldFolder(platform::OpenFolder opened, std::shared_ptr<std::atomic<int>> counter)
-        : folder(std::move(opened)), held(std::move(counter)) {
-      held->fetch_add(1);
-    }
-    ~HeldFolder() { held->fetch_sub(1); }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
-
-    platform::OpenFolder folder;
-    std::shared_ptr<std::atomic<int>> held;
-  };
-
-  // The folder shared with its pages, or nothing when too many are held already.
-  std::shared_ptr<const platform::OpenFolder> Hold(platform::OpenFolder folder) {
-    if (held_->load() >= kMostFoldersHeldForPages) return nullptr;
-    const auto holder = std::make_shared<const HeldFolder>(std::move(folder), held_);
-    return std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
-  }
-
-  std::span<const std::string_view> extensions_;
-  const std::function<void(WalkedPage)>& visitFile_;
-  std::vector<platform::FolderId> onTheWayDown_;
-  // Released by the matching threads too, and possibly after the walk has ended.
-  std::shared_ptr<std::atomic<int>> held_ = std::make_shared<std::atomic<int>>(0);
+  platform::OpenFolder folder;
+  std::shared_ptr<std::atomic<int>> held;
 };
 
 }  // namespace
+
+// What listing a folder found.
+// The pages are made as the folder is listed, so that on helper threads this work is spread
+// too and the walk only hands them on.
+struct SiteWalk::Listing {
+  std::optional<platform::FolderId> id;
+  std::vector<WalkedPage> pages;  // the files with a searched extension, as listed
+  std::vector<std::unique_ptr<SiteWalk::Folder>> subfolders;
+  // For each sub-folder, how many of the pages were listed before it.
+  std::vector<std::size_t> pagesBefore;
+};
+
+struct SiteWalk::Folder {
+  enum class State { kWanted, kListing, kListed, kSkipped };
+
+  Folder(std::string text, const Folder* up) : path(std::move(text)), parent(up) {}
+
+  const std::string path;
+  // The folder it was listed in: alive while this one is, since a folder is let go only once
+  // the walk has left everything below it.
+  const Folder* const parent;
+
+  // Guarded by the walk's mutex.
+  State state = State::kWanted;
+  bool listedAhead = false;  // listed by a helper, and counted ahead until the walk reaches it
+  Folder* wantedBefore = nullptr;
+  Folder* wantedAfter = nullptr;
+
+  // Set once, before the state leaves kListing; read by the walk and by helpers listing below.
+  Listing listing;
+};
+
+struct SiteWalk::Shared {
+  std::mutex mutex;
+  std::condition_variable listed;  // the walk waits for a folder a helper is listing
+  // The folders nobody has begun to list, the next one the walk will reach first.
+  Folder* firstWanted = nullptr;
+  int ahead = 0;  // folders listed or being listed by helpers, not yet reached by the walk
+  // Whether a helper may list one now, as last set under the mutex: read without it, so that
+  // helpers with nothing to do do not queue for the mutex before every batch.
+  std::atomic<bool> mayListAhead{false};
+
+  // With the mutex held, after the wanted folders or the count ahead changed.
+  void Noted() {
+    mayListAhead.store(firstWanted != nullptr && ahead < kMostListedAhead,
+                       std::memory_order_relaxed);
+  }
+  // Released by the matching threads too, and possibly after the walk has ended.
+  std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
+
+  void Unlink(Folder& folder) {
+    if (folder.wantedBefore) {
+      folder.wantedBefore->wantedAfter = folder.wantedAfter;
+    } else {
+      firstWanted = folder.wantedAfter;
+    }
+    if (folder.wantedAfter) folder.wantedAfter->wantedBefore = folder.wantedBefore;
+    folder.wantedBefore = folder.wantedAfter = nullptr;
+  }
+
+  void WantFirst(Folder& folder) {
+    folder.wantedAfter = firstWanted;
+    if (firstWanted) firstWanted->wantedBefore = &folder;
+    firstWanted = &folder;
+  }
+
+  // Makes the listing the folder's own and wants its sub-folders first, in walk order.
+  void Publish(Folder& folder, std::optional<Listing> listing) {
+    if (!listing) {
+      folder.state = Folder::State::kSkipped;
+      return;
+    }
+    folder.listing = std::move(*listing);
+    folder.state = Folder::State::kListed;
+    auto& subfolders = folder.listing.subfolders;
+    for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub) WantFirst(**sub);
+  }
+};
+
+SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extensions)
+    : extensions_(extensions),
+      root_(std::make_unique<Folder>(std::move(root), nullptr)),
+      shared_(std::make_unique<Shared>()) {
+  shared_->WantFirst(*root_);
+  shared_->Noted();
+}
+
+SiteWalk::~SiteWalk() = default;
+
+std::optional<SiteWalk::Listing> SiteWalk::List(const Folder& folder) const {
+  // The identity comes from the opened folder, so it is that of the folder a link leads to.
+  std::optional<platform::OpenFolder> opened = platform::OpenFolder::Open(folder.path);
+  if (!opened) return std::nullopt;
+  Listing listing;
+  listing.id = opened->Identity();
+  if (listing.id) {
+    for (const Folder* up = folder.parent; up != nullptr; up = up->parent) {
+      if (up->listing.id == listing.id) return std::nullopt;  // on the way down already
+    }
+  }
+  const auto entries = opened->List();
+  if (!entries) return std::nullopt;
+  std::shared_ptr<const platform::OpenFolder> held;
+  if (shared_->held->load() < kMostFoldersHeldForPages) {
+    const auto holder = std::make_shared<const HeldFolder>(std::move(*opened), shared_->held);
+    held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
+  }
+  for (const platform::NarrowFolderEntry& entry : *entries) {
+    if (entry.isFolder) {
+      listing.pagesBefore.push_back(listing.pages.size());
+      listing.subfolders.push_back(std::make_unique<Folder>(
+          folder.path + entry.name + platform::kFolderSeparatorNarrow, &folder));
+    } else if (HasSearchedExtension(entry.name, extensions_)) {
+      // A folder is never readable as a page, so only files are offered.
+      listing.pages.push_back(WalkedPage{folder.path + entry.name, folder.path.size(), held});
+    }
+  }
+  return listing;
+}
+
+bool SiteWalk::ListOneAhead() {
+  if (!shared_->mayListAhead.load(std::memory_order_relaxed)) return false;
+  Folder* folder = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (shared_->firstWanted == nullptr || shared_->ahead >= kMostListedAhead) return false;
+    folder = shared_->firstWanted;
+    shared_->Unlink(*folder);
+    folder->state = Folder::State::kListing;
+    folder->listedAhead = true;
+    ++shared_->ahead;
+    shared_->Noted();
+  }
+  std::optional<Listing> listing;
+  bool listed = true;
+  try {
+    listing = List(*folder);
+  } catch (...) {
+    listed = false;  // out of memory here: the walk lists it on its own thread instead
+  }
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (listed) {
+      shared_->Publish(*folder, std::move(listing));
+    } else {
+      folder->state = Folder::State::kWanted;
+      folder->listedAhead = false;
+      --shared_->ahead;
+      shared_->WantFirst(*folder);
+    }
+    shared_->Noted();
+  }
+  shared_->listed.notify_one();
+  return listed;
+}
+
+bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
+  bool listHere = false;
+  bool wake = false;
+  {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    // A helper that took the folder lists it, or gives it back when it could not.
+    shared_->listed.wait(lock, [&folder] { return folder.state != Folder::State::kListing; });
+    if (folder.state == Folder::State::kWanted) {
+      shared_->Unlink(folder);
+      folder.state = Folder::State::kListing;
+      listHere = true;
+    } else if (folder.listedAhead && --shared_->ahead == kMostListedAhead / 2) {
+      // Room for the helpers to list more: they are woken once it is half the folders they
+      // may list ahead, so that one wake lists many folders.
+      wake = shared_->firstWanted != nullptr;
+    }
+    shared_->Noted();
+  }
+  if (listHere) {
+    std::optional<Listing> listing = List(folder);
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->Publish(folder, std::move(listing));
+    // The helpers are behind, or none is listing yet.
+    wake = shared_->firstWanted != nullptr;
+    shared_->Noted();
+  }
+  if (wake && wakeHelper) wakeHelper();
+  // The state no longer changes: only the walk reads a listed folder's pages.
+  return folder.state == Folder::State::kListed;
+}
+
+std::optional<WalkedPage> SiteWalk::Next(const std::function<void()>& wakeHelper) {
+  if (!started_) {
+    started_ = true;
+    if (Enter(*root_, wakeHelper)) down_.push_back(Position{root_.get()});
+  }
+  while (!down_.empty()) {
+    Position& at = down_.back();
+    Listing& listing = at.folder->listing;
+    // A sub-folder is walked as soon as it is listed, so what it holds comes between its
+    // neighbours.
+    if (at.nextSubfolder < listing.subfolders.size() &&
+        listing.pagesBefore[at.nextSubfolder] == at.nextPage) {
+      std::unique_ptr<Folder>& sub = listing.subfolders[at.nextSubfolder++];
+      if (Enter(*sub, wakeHelper)) {
+        down_.push_back(Position{sub.get()});
+      } else {
+        sub.reset();
+      }
+      continue;
+    }
+    if (at.nextPage < listing.pages.size()) return std::move(listing.pages[at.nextPage++]);
+    down_.pop_back();
+    // Nothing below the folder is wanted or being listed any more.
+    if (!down_.empty()) {
+      down_.back().folder->listing.subfolders[down_.back().nextSubfolder - 1].reset();
+    }
+  }
+  return std::nullopt;
+}
 
 std::span<const std::string_view> SearchExtensions() { return kSearchExtensions; }
 
@@ -100,7 +278,8 @@ std::optional<platform::FileReader> WalkedPage::Open() const {
 
 void WalkFolder(const std::string& root, std::span<const std::string_view> extensions,
                 const std::function<void(WalkedPage page)>& visitFile) {
-  Walker(extensions, visitFile).Walk(root);
+  SiteWalk walk(root, extensions);
+  while (auto page = walk.Next()) visitFile(std::move(*page));
 }
 
 }  // namespace sitefind

@@ -1,8 +1,12 @@
-// Pages matched on several threads come back in the order they were offered.
+// Pages matched on several threads come back in the order they were taken.
 #include "sitefind/batched_matcher.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +47,18 @@ Lines MatchedAlone(const std::vector<std::string>& paths, const SearchQuery& que
   return lines;
 }
 
+// The pages by their paths, one at a time; `failAt`, when given, is the page that cannot be
+// taken (out of memory while walking).
+BatchedMatcher::PageSource PagesOf(const std::vector<std::string>& paths,
+                                   std::size_t failAt = SIZE_MAX) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [&paths, next, failAt]() -> std::optional<WalkedPage> {
+    if (*next == failAt) throw std::bad_alloc();
+    if (*next == paths.size()) return std::nullopt;
+    return WalkedPage{paths[(*next)++], 0, nullptr};
+  };
+}
+
 struct BatchRun {
   Lines lines;
   std::string matchedText;  // what the matched hook made, in the order the batches came back
@@ -74,15 +90,14 @@ BatchRun MatchedInBatches(const std::vector<std::string>& paths, const SearchQue
           if (hit) batch.text += hit->title.value_or("") + "\n";
         }
       });
-  for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
-  matcher.Finish();
+  matcher.Run(PagesOf(paths));
   run.threads = matcher.threadsStarted();
   return run;
 }
 
-TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
+TEST(BatchedMatcher, HandsBackHitsInTheSourcesOrder) {
   ScratchFolder tree;
-  // More pages than the queue holds, so the offering thread also matches batches itself.
+  // More pages than the queue holds, so the running thread also matches batches itself.
   const int count =
       static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kMostBatches) + 77;
   const std::vector<std::string> paths = MakePages(tree, count);
@@ -91,7 +106,7 @@ TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
   const Lines expected = MatchedAlone(paths, query);
   ASSERT_EQ(expected.size(), 1388u);
 
-  // No thread allowed (the offering thread matches everything), one, and several.
+  // No thread allowed (the running thread matches everything), one, and several.
   for (const unsigned mostThreads : {0u, 1u, 3u, 8u}) {
     const BatchRun run = MatchedInBatches(paths, query, mostThreads);
     EXPECT_EQ(run.lines, expected) << "at most " << mostThreads << " threads";
@@ -100,13 +115,11 @@ TEST(BatchedMatcher, HandsBackHitsInOfferingOrder) {
   }
 }
 
-TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
+TEST(BatchedMatcher, MatchesASmallSiteOnTheRunningThreadAlone) {
   ScratchFolder tree;
-  // Every full batch but the one that would start a thread.
   const std::vector<std::string> paths = MakePages(
       tree,
-      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kBatchesBeforeFirstThread) -
-          1);
+      static_cast<int>(BatchedMatcher::kBatchPages * BatchedMatcher::kBatchesBeforeThreads) - 1);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
   const BatchRun run = MatchedInBatches(paths, query, 8);
@@ -114,20 +127,40 @@ TEST(BatchedMatcher, MatchesASmallSiteOnTheOfferingThreadAlone) {
   EXPECT_EQ(run.threads, 0u);
 }
 
-TEST(BatchedMatcher, StopsCleanlyWithoutFinishing) {
+// A failure while taking pages or while handing a batch back comes out of Run after the batches
+// before it were handed back, whole and in order, and the threads stop cleanly.
+TEST(BatchedMatcher, FailuresComeOutAfterTheBatchesBefore) {
   ScratchFolder tree;
   const std::vector<std::string> paths = MakePages(tree, 600);
   const std::vector<std::string> words{"CAT"};
   const SearchQuery query(words, "or");
-  std::size_t pages = 0;
-  {
-    BatchedMatcher matcher(
-        query, 4, [&pages](const BatchedMatcher::Batch& batch) { pages += batch.pages.size(); });
-    for (const std::string& path : paths) matcher.Offer(WalkedPage{path, 0, nullptr});
+  const std::size_t batch = BatchedMatcher::kBatchPages;
+  struct Case {
+    std::size_t failAt;     // the page the source cannot take
+    std::size_t sinkFails;  // the batch whose hand-back throws
+    std::size_t handedBack;
+  };
+  const Case cases[] = {
+      {3 * batch + 4, SIZE_MAX, 3 * batch},
+      {SIZE_MAX, 5, 6 * batch},
+  };
+  for (const Case& c : cases) {
+    for (const unsigned mostThreads : {1u, 4u}) {
+      std::vector<std::string> seen;
+      std::size_t batches = 0;
+      {
+        BatchedMatcher matcher(query, mostThreads, [&](const BatchedMatcher::Batch& handed) {
+          for (const auto& page : handed.pages) seen.push_back(page.path);
+          if (batches++ == c.sinkFails) throw std::bad_alloc();
+        });
+        EXPECT_THROW(matcher.Run(PagesOf(paths, c.failAt)), std::bad_alloc);
+      }
+      EXPECT_EQ(seen, std::vector<std::string>(paths.begin(),
+                                               paths.begin() + static_cast<long>(c.handedBack)))
+          << "fail at page " << c.failAt << ", batch " << c.sinkFails << ", " << mostThreads
+          << " threads";
+    }
   }
-  // Batches handed back while offering are the first ones, whole; the rest are dropped.
-  EXPECT_LE(pages, paths.size());
-  EXPECT_EQ(pages % BatchedMatcher::kBatchPages, 0u);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -108,6 +110,47 @@ TEST(WalkFolder, FollowsLinksToOtherFoldersEachTime) {
   std::sort(walked.begin(), walked.end());
   EXPECT_EQ(walked, (std::vector<std::string>{root + "one" + kSeparator + "common.htm",
                                               root + "two" + kSeparator + "common.htm"}));
+}
+
+// Helpers that list folders ahead change nothing the walk gives: the same pages in the same
+// order, links back up still not entered, over enough folders that the helpers list many.
+TEST(SiteWalk, HelpersListingAheadGiveTheSamePages) {
+  ScratchFolder tree;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      for (int c = 0; c < 5; ++c) {
+        const std::string folder = "site/a" + std::to_string(a) + "/b" + std::to_string(b) + "/c" +
+                                   std::to_string(c) + "/";
+        tree.Write(folder + "page.htm", "p");
+        tree.Write(folder + "other.txt", "o");
+      }
+      tree.Write("site/a" + std::to_string(a) + "/b" + std::to_string(b) + ".html", "b");
+    }
+  }
+  // A link back up is not entered; one to a folder beside is walked there once more.
+  const bool linked = tree.MakeFolderLink("site/a1/b2/c3/up", tree.path() / "site/a1") &&
+                      tree.MakeFolderLink("site/a0/b0/c0/side", tree.path() / "site/a3/b3");
+  const std::string root = tree.NarrowFolderText() + "site" + kSeparator;
+  const std::vector<std::string> alone = Walked(root);
+  ASSERT_EQ(alone.size(), linked ? 16u * 6u + 5u : 16u * 6u);
+
+  for (int run = 0; run < 5; ++run) {
+    SiteWalk walk(root, SearchExtensions());
+    std::atomic<bool> ended{false};
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < 3; ++i) {
+      helpers.emplace_back([&] {
+        while (!ended) {
+          if (!walk.ListOneAhead()) std::this_thread::yield();
+        }
+      });
+    }
+    std::vector<std::string> paths;
+    while (const auto page = walk.Next()) paths.push_back(page->path);
+    ended = true;
+    for (std::thread& helper : helpers) helper.join();
+    EXPECT_EQ(paths, alone) << "run " << run;
+  }
 }
 
 }  // namespace
