@@ -1,4 +1,9 @@
 // The 32-byte scan. Built with AVX2 enabled, and called only on processors that have it.
+//
+// Keep its vectors few enough to stay in registers: the Windows cross compiler keeps the stack
+// aligned to 16 bytes only, yet spills a 32-byte vector with an aligned move, which faults. The
+// Windows object of this file holds no such spill today (objdump: no vmovdqa/vmovaps on the
+// stack); check again after changing the loop.
 #include <immintrin.h>
 
 #include "sitefind/block_scan.h"
