@@ -6,13 +6,10 @@
 namespace toolkit {
 namespace {
 
+// The first entry of the folder whose name equals `name` ignoring ASCII case.
 template <class Char>
-std::optional<std::basic_string<Char>> Find(std::basic_string_view<Char> prefix,
-                                            std::basic_string_view<Char> name) {
-  std::basic_string<Char> exact(prefix);
-  exact.append(name);
-  if (platform::Exists(std::basic_string_view<Char>(exact))) return exact;
-
+std::optional<std::basic_string<Char>> FindIgnoringCase(std::basic_string_view<Char> prefix,
+                                                        std::basic_string_view<Char> name) {
   // An empty prefix names the working directory.
   static constexpr Char kHere[] = {Char('.'), Char(0)};
   const std::basic_string_view<Char> folder = prefix.empty() ? kHere : prefix;
@@ -26,6 +23,16 @@ std::optional<std::basic_string<Char>> Find(std::basic_string_view<Char> prefix,
     }
   }
   return std::nullopt;
+}
+
+// The exact name when an entry of it exists, else the first entry that equals it ignoring case.
+template <class Char>
+std::optional<std::basic_string<Char>> Find(std::basic_string_view<Char> prefix,
+                                            std::basic_string_view<Char> name) {
+  std::basic_string<Char> exact(prefix);
+  exact.append(name);
+  if (platform::Exists(std::basic_string_view<Char>(exact))) return exact;
+  return FindIgnoringCase(prefix, name);
 }
 
 template <class Char>
@@ -50,7 +57,8 @@ FixedNameFile<Char> ReadFile(std::basic_string_view<Char> prefix,
       platform::Exists(std::basic_string_view<Char>(file.path))) {
     return file;
   }
-  std::optional<std::basic_string<Char>> found = Find(prefix, name);
+  // The exact name is not there (just checked): only the listing is left to look at.
+  std::optional<std::basic_string<Char>> found = FindIgnoringCase(prefix, name);
   if (!found || *found == file.path) return file;
   file.path = std::move(*found);
   file.read = platform::ReadWholeFile(std::basic_string_view<Char>(file.path));
