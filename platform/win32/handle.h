@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/platform.h"
@@ -77,6 +78,10 @@ inline std::intptr_t NoStoredHandle() { return StoredHandle(INVALID_HANDLE_VALUE
 // The file or folder at the path (in the system's form; empty is the working directory) opened
 // for its attributes only, following links: for identifying and resolving it.
 FileHandle OpenForAttributes(std::wstring native);
+
+// The file at the path opened for reading: others may read it meanwhile, not write it; a folder
+// fails with access denied. Not valid when it cannot be opened (or the path holds a zero).
+FileHandle OpenForReading(std::string_view path);
 
 // The identity of an opened folder; empty optional when it cannot be read or is no folder.
 std::optional<FolderId> IdentifyOpened(HANDLE handle);

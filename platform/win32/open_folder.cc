@@ -21,13 +21,16 @@ std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
 OpenFolder::~OpenFolder() { Close(); }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, NoStoredHandle())), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, NoStoredHandle())),
+      path_(std::move(other.path_)),
+      listed_(other.listed_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, NoStoredHandle());
     path_ = std::move(other.path_);
+    listed_ = other.listed_;
   }
   return *this;
 }
@@ -41,13 +44,16 @@ std::optional<FolderId> OpenFolder::Identity() const {
   return win32::IdentifyOpened(FromStored(handle_));
 }
 
-std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() const { return ListFolder(path_); }
+std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() { return ListFolder(path_); }
 
 std::optional<FileReader> OpenFolder::OpenFile(std::string_view name) const {
   std::string path = path_;
   if (!path.empty() && !IsSeparator(static_cast<unsigned char>(path.back()))) path += '\\';
   path += name;
-  return FileReader::Open(path);
+  // Opened as FileReader::Open opens a file; its size is not asked for.
+  win32::FileHandle file = win32::OpenForReading(path);
+  if (!file.valid()) return std::nullopt;
+  return FileReader(StoredHandle(file.Release()), FileReader::kToItsEnd);
 }
 
 }  // namespace platform
