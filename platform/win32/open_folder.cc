@@ -1,9 +1,10 @@
-// Folders held open for a walk on Windows: the identity from the opened folder, the listing and
+// Folders held open for a walk on Windows: the identity and the listing from the opened folder,
 // the files through the folder's path (the folder stays open meanwhile).
 #include <utility>
 
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/listing.h"
 #include "platform/win32/native_path.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ using win32::NoStoredHandle;
 using win32::StoredHandle;
 
 std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
-  win32::FileHandle folder = win32::OpenForAttributes(win32::NativePath(path));
+  win32::FileHandle folder = win32::OpenForListing(win32::NativePath(path));
   if (!folder.valid() || !win32::IdentifyOpened(folder.get())) return std::nullopt;
   return OpenFolder(StoredHandle(folder.Release()), std::string(path));
 }
@@ -44,7 +45,15 @@ std::optional<FolderId> OpenFolder::Identity() const {
   return win32::IdentifyOpened(FromStored(handle_));
 }
 
-std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() { return ListFolder(path_); }
+std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() {
+  std::vector<NarrowFolderEntry> entries;
+  if (!win32::ReadEntries(FromStored(handle_), [&entries](std::wstring_view name, bool isFolder) {
+        entries.push_back({win32::EncodeCodePage(CP_ACP, name), isFolder});
+      }))
+    return std::nullopt;
+  listed_ = true;
+  return entries;
+}
 
 std::optional<FileReader> OpenFolder::OpenFile(std::string_view name) const {
   std::string path = path_;
