@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace platform::posix {
@@ -25,12 +26,14 @@ enum class EntryKind {
 template <class Add>
 void ReadEntries(int fd, Add add) {
   // As large as the C library's own listing buffer: a large folder takes as few reads as there.
-  alignas(dirent64) char buffer[32 * 1024];
+  // Not on the stack, where all of it would be touched: only what a listing fills is.
+  constexpr std::size_t kBufferSize = 32 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    const ssize_t got = ::getdents64(fd, buffer.get(), kBufferSize);
     if (got <= 0) return;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += entry->d_reclen;
       const std::string_view name(entry->d_name);
       if (name == "." || name == "..") continue;
