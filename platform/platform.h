@@ -96,7 +96,7 @@ FileRead ReadWholeFileSharedWithWriters(std::u16string_view path);
 // one buffer of its own, never a buffer of the file's size. It opens as ReadWholeFile does
 // (others may read the file meanwhile but not write it; a folder, and on POSIX a pipe, socket or
 // device, counts as a file that cannot be opened), and reads at most the size the file had when
-// it was opened.
+// it was opened (a file opened through OpenFolder::OpenFile: up to its end).
 class FileReader {
  public:
   // Empty optional when the file cannot be opened or its size cannot be read.
@@ -110,10 +110,14 @@ class FileReader {
 
   // Reads up to `buffer.size()` bytes into the buffer and returns how many. 0 at the end of the
   // file, and after a read error (the rest counts as missing, as a short read of ReadWholeFile).
+  // A read that the system answers with fewer bytes than asked is the file's last: a file comes
+  // up short only at its end, so the end costs no read of its own.
   std::size_t Read(std::span<char> buffer);
 
  private:
   friend class OpenFolder;
+  // What `left_` is for a file read to its end, whatever its size.
+  static constexpr std::uint64_t kToItsEnd = ~std::uint64_t{0};
   FileReader(std::intptr_t handle, std::uint64_t size) : handle_(handle), left_(size) {}
   // The reader of a file just opened (closed here when it is no file that can be read).
   static std::optional<FileReader> Adopt(std::intptr_t handle);
@@ -169,9 +173,15 @@ class OpenFolder {
 
   // What identifies the folder (see IdentifyFolder); empty optional when it cannot be read.
   std::optional<FolderId> Identity() const;
-  // The entries, as ListFolder gives them. Names are the exact bytes (ANSI on Windows) listed.
-  std::optional<std::vector<NarrowFolderEntry>> List() const;
-  // Opens the file of this name in the folder as FileReader::Open opens a path.
+  // The folders and the files of the folder, as ListFolder gives them, read through the folder
+  // held open (not opened again); the entries that are neither (on POSIX a pipe, socket or
+  // device, or a link that leads nowhere) are left out, since they can be neither walked nor
+  // read. Names are the exact bytes (ANSI on Windows) listed. Not on two threads at once.
+  std::optional<std::vector<NarrowFolderEntry>> List();
+  // Opens a file that the folder's listing gave, for reading to its end: its size is not asked
+  // for, so a page costs an open, its reads and a close. Empty optional when it cannot be
+  // opened. On POSIX it is opened without waiting, so a pipe put in its place after the listing
+  // gives what it holds at once and ends.
   std::optional<FileReader> OpenFile(std::string_view name) const;
 
  private:
@@ -180,6 +190,7 @@ class OpenFolder {
 
   std::intptr_t handle_;  // the descriptor on POSIX, the HANDLE on Windows
   std::string path_;      // the path it was opened by, in the system's form
+  bool listed_ = false;   // listed before: the next listing starts again from the first entry
 };
 
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's

@@ -83,9 +83,12 @@ void PageFactsFinder::ExtractDescription(std::string_view window, std::uint64_t 
   const std::size_t quote = part.find('"');
   valueClosed_ = quote != std::string_view::npos;
   // The quote is no small letter, so it is found in the bytes as read as in the folded ones.
-  for (const char c : part.substr(0, quote)) {
-    description_ += static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-  }
+  const std::string_view value = part.substr(0, quote);
+  const std::size_t from = description_.size();
+  description_.resize(from + value.size());
+  std::transform(value.begin(), value.end(),
+                 description_.begin() + static_cast<std::ptrdiff_t>(from),
+                 [](char c) { return static_cast<char>(FoldByte(static_cast<unsigned char>(c))); });
 }
 
 bool PageFactsFinder::complete() const {

@@ -17,8 +17,10 @@ namespace sitefind {
 
 class TextWindows {
  public:
-  // Bytes read into a window beyond the overlap, at most.
-  static constexpr std::size_t kReadSize = 128 * 1024;
+  // Bytes read into a window beyond the overlap, at most. Most pages fit in one read, and the
+  // window is still in the processor's cache when it is scanned after the system copied the
+  // bytes in (twice this size came out 15 % slower over a large site).
+  static constexpr std::size_t kReadSize = 64 * 1024;
 
   // `overlap` is one less than the longest text that must be found whole.
   explicit TextWindows(std::size_t overlap);

@@ -61,7 +61,12 @@ std::size_t FileReader::Read(std::span<char> buffer) {
       left_ = 0;  // an error or the file grew shorter: the rest counts as missing
       return 0;
     }
-    left_ -= static_cast<std::uint64_t>(got);
+    // A short read is the last one; a file read to its end keeps its count unchanged.
+    if (static_cast<std::size_t>(got) < want) {
+      left_ = 0;
+    } else if (left_ != kToItsEnd) {
+      left_ -= static_cast<std::uint64_t>(got);
+    }
     return static_cast<std::size_t>(got);
   }
 }

@@ -90,9 +90,11 @@ bool ListNative(const std::string& folder, Add add) {
   std::string prefix = folder;
   if (prefix.empty()) prefix.push_back('.');
   if (prefix.back() != '/') prefix.push_back('/');
-  const posix::Listing dir(::opendir(prefix.c_str()));
-  if (!dir) return false;
-  posix::ReadListing(dir.get(), add);
+  const FileDescriptor dir(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!dir.valid()) return false;
+  posix::ReadEntries(dir.get(), [&add](std::string_view name, posix::EntryKind kind) {
+    add(name, kind == posix::EntryKind::kFolder);
+  });
   return true;
 }
 

@@ -1,31 +1,54 @@
-// Reading a folder listing on POSIX systems, for every listing service.
+// Reading a folder listing on POSIX systems (Linux), for every listing service: the entries are
+// read straight from a descriptor of the folder, so a folder held open is listed without being
+// opened again.
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 namespace platform::posix {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
+// What an entry is, a link taken as what it leads to.
+enum class EntryKind {
+  kFolder,
+  kFile,   // a regular file
+  kOther,  // a pipe, socket or device, or a link that leads nowhere
 };
-using Listing = std::unique_ptr<DIR, DirCloser>;
 
-// Calls `add(name, isFolder)` for each entry but "." and ".."; `isFolder` follows links.
+// Calls `add(name, kind)` for each entry but "." and ".." of the folder open at `fd`, from the
+// descriptor's place in the folder to its end. A read that fails ends the listing there, as
+// readdir ends it.
 template <class Add>
-void ReadListing(DIR* dir, Add add) {
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      isFolder = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+void ReadEntries(int fd, Add add) {
+  // As large as the C library's own listing buffer: a large folder takes as few reads as there.
+  // Not on the stack, where all of it would be touched: only what a listing fills is.
+  constexpr std::size_t kBufferSize = 32 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer.get(), kBufferSize);
+    if (got <= 0) return;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      EntryKind kind = entry->d_type == DT_DIR   ? EntryKind::kFolder
+                       : entry->d_type == DT_REG ? EntryKind::kFile
+                                                 : EntryKind::kOther;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, 0) == 0) {
+          if (S_ISDIR(info.st_mode)) kind = EntryKind::kFolder;
+          if (S_ISREG(info.st_mode)) kind = EntryKind::kFile;
+        }
+      }
+      add(name, kind);
     }
-    add(name, isFolder);
   }
 }
 

@@ -31,13 +31,16 @@ std::optional<OpenFolder> OpenFolder::Open(std::string_view path) {
 OpenFolder::~OpenFolder() { Close(); }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, -1)),
+      path_(std::move(other.path_)),
+      listed_(other.listed_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, -1);
     path_ = std::move(other.path_);
+    listed_ = other.listed_;
   }
   return *this;
 }
@@ -52,17 +55,16 @@ std::optional<FolderId> OpenFolder::Identity() const {
   return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() const {
-  // The listing reads through its own descriptor of the folder, so that this one stays open
-  // for the files and for other threads.
-  posix::FileDescriptor own(::openat(Descriptor(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!own.valid()) return std::nullopt;
-  const posix::Listing dir(::fdopendir(own.get()));
-  if (!dir) return std::nullopt;
-  (void)own.Release();  // the listing owns it now
+std::optional<std::vector<NarrowFolderEntry>> OpenFolder::List() {
+  // The listing reads through the held descriptor, whose place in the folder it moves to the
+  // end; a second listing goes back to the start first.
+  const int fd = Descriptor(handle_);
+  if (std::exchange(listed_, true) && ::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
   std::vector<NarrowFolderEntry> entries;
-  posix::ReadListing(dir.get(), [&entries](std::string_view name, bool isFolder) {
-    entries.push_back({std::string(name), isFolder});
+  posix::ReadEntries(fd, [&entries](std::string_view name, posix::EntryKind kind) {
+    if (kind != posix::EntryKind::kOther) {
+      entries.push_back({std::string(name), kind == posix::EntryKind::kFolder});
+    }
   });
   return entries;
 }
@@ -71,8 +73,12 @@ std::optional<FileReader> OpenFolder::OpenFile(std::string_view name) const {
   // The name is the entry as listed, byte for byte.
   const std::string entry(name);
   if (internal::HoldsZero(entry)) return std::nullopt;
-  return FileReader::Adopt(
+  // The listing took folders, pipes and devices out, so the size is not asked for. Non-blocking,
+  // so that a pipe put in the file's place meanwhile is not waited for.
+  posix::FileDescriptor fd(
       ::openat(Descriptor(handle_), entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return std::nullopt;
+  return FileReader(fd.Release(), FileReader::kToItsEnd);
 }
 
 }  // namespace platform

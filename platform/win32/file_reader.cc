@@ -13,12 +13,19 @@ using win32::FromStored;
 using win32::NoStoredHandle;
 using win32::StoredHandle;
 
+namespace win32 {
+
+FileHandle OpenForReading(std::string_view path) {
+  const std::wstring native = NativePath(path);
+  if (internal::HoldsZero(native)) return FileHandle();
+  return FileHandle(::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+}  // namespace win32
+
 std::optional<FileReader> FileReader::Open(std::string_view path) {
-  const std::wstring native = win32::NativePath(path);
-  if (internal::HoldsZero(native)) return std::nullopt;
-  // Others may read the file meanwhile, not write it; a folder fails with access denied.
-  return Adopt(StoredHandle(::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  return Adopt(StoredHandle(win32::OpenForReading(path).Release()));
 }
 
 std::optional<FileReader> FileReader::Adopt(std::intptr_t handle) {
@@ -58,7 +65,12 @@ std::size_t FileReader::Read(std::span<char> buffer) {
     left_ = 0;  // an error or the file grew shorter: the rest counts as missing
     return 0;
   }
-  left_ -= got;
+  // A short read is the last one; a file read to its end keeps its count unchanged.
+  if (got < want) {
+    left_ = 0;
+  } else if (left_ != kToItsEnd) {
+    left_ -= got;
+  }
   return got;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/internal/zero_in_path.h"
 #include "platform/platform.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/listing.h"
 #include "platform/win32/native_path.h"
 
 namespace platform {
@@ -13,7 +14,6 @@ namespace {
 using internal::HoldsZero;
 using win32::EncodeCodePage;
 using win32::FileHandle;
-using win32::FindHandle;
 using win32::FromNative;
 using win32::LastError;
 using win32::NativePath;
@@ -71,22 +71,8 @@ bool ExistsNative(const std::wstring& path) {
 // Calls `add(name, isFolder)` for each entry; false when the folder cannot be listed.
 template <class Add>
 bool ListNative(std::wstring folder, Add add) {
-  if (HoldsZero(folder)) return false;
-  if (folder.empty()) folder = L".";
-  if (folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
-  folder.push_back(L'*');
-  WIN32_FIND_DATAW entry{};
-  FindHandle search(::FindFirstFileW(folder.c_str(), &entry));
-  if (!search.valid()) {
-    // A folder without any entry at all (a drive's root) has nothing to match.
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-  }
-  do {
-    const std::wstring_view name(entry.cFileName);
-    if (name == L"." || name == L"..") continue;
-    add(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  } while (::FindNextFileW(search.get(), &entry));
-  return true;
+  const FileHandle handle = win32::OpenForListing(std::move(folder));
+  return handle.valid() && win32::ReadEntries(handle.get(), add);
 }
 
 ErrorCode CreateNative(const std::wstring& folder) {
@@ -129,6 +115,14 @@ FileHandle OpenForAttributes(std::wstring native) {
   if (HoldsZero(native)) return FileHandle();
   if (native.empty()) native = L".";
   return FileHandle(::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+FileHandle OpenForListing(std::wstring native) {
+  if (HoldsZero(native)) return FileHandle();
+  if (native.empty()) native = L".";
+  return FileHandle(::CreateFileW(native.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }

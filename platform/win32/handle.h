@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/platform.h"
@@ -61,14 +62,6 @@ struct KernelHandleTraits {
 };
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 
-// Folder searches, opened with FindFirstFileW.
-struct FindHandleTraits {
-  using Value = HANDLE;
-  static Value Invalid() { return INVALID_HANDLE_VALUE; }
-  static bool Close(Value value) { return ::FindClose(value) != 0; }
-};
-using FindHandle = UniqueHandle<FindHandleTraits>;
-
 // A handle kept as an integer by a class of platform.h (which names no Windows type), and back.
 inline std::intptr_t StoredHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 inline HANDLE FromStored(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -77,6 +70,14 @@ inline std::intptr_t NoStoredHandle() { return StoredHandle(INVALID_HANDLE_VALUE
 // The file or folder at the path (in the system's form; empty is the working directory) opened
 // for its attributes only, following links: for identifying and resolving it.
 FileHandle OpenForAttributes(std::wstring native);
+
+// The folder at the path (as for OpenForAttributes) opened for listing its entries and reading
+// its attributes, following links.
+FileHandle OpenForListing(std::wstring native);
+
+// The file at the path opened for reading: others may read it meanwhile, not write it; a folder
+// fails with access denied. Not valid when it cannot be opened (or the path holds a zero).
+FileHandle OpenForReading(std::string_view path);
 
 // The identity of an opened folder; empty optional when it cannot be read or is no folder.
 std::optional<FolderId> IdentifyOpened(HANDLE handle);

@@ -166,6 +166,45 @@ TEST_F(FilesTest, ListsEntriesWithTheirKindFollowingLinks) {
   EXPECT_EQ(platform::ResolvePath(Path("link")), fs::canonical(root_ / "sub").string());
 }
 
+TEST_F(FilesTest, AnOpenFolderListsWhatCanBeWalkedOrReadAndReadsFilesToTheirEnd) {
+  Write(root_ / "a.htm", "0123456789");
+  fs::create_directory(root_ / "sub");
+#ifndef _WIN32
+  // Neither can be walked nor read: left out of the listing.
+  ASSERT_EQ(::mkfifo(Path("pipe.htm").c_str(), 0600), 0);
+  fs::create_symlink(root_ / "gone", root_ / "gone.htm");
+#endif
+  auto folder = platform::OpenFolder::Open(Path(""));
+  ASSERT_TRUE(folder);
+  for (int listing = 0; listing < 2; ++listing) {  // a second listing starts from the start
+    auto entries = folder->List();
+    ASSERT_TRUE(entries);
+    std::sort(entries->begin(), entries->end(),
+              [](const auto& x, const auto& y) { return x.name < y.name; });
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].name, "a.htm");
+    EXPECT_FALSE((*entries)[0].isFolder);
+    EXPECT_EQ((*entries)[1].name, "sub");
+    EXPECT_TRUE((*entries)[1].isFolder);
+  }
+
+  auto file = folder->OpenFile("a.htm");
+  ASSERT_TRUE(file);
+  std::string read;
+  char buffer[4];
+  while (const std::size_t got = file->Read(buffer)) read.append(buffer, got);
+  EXPECT_EQ(read, "0123456789");
+  EXPECT_FALSE(folder->OpenFile("missing.htm"));
+#ifndef _WIN32
+  // A pipe put in a listed file's place is read without waiting for a writer.
+  fs::remove(root_ / "a.htm");
+  ASSERT_EQ(::mkfifo(Path("a.htm").c_str(), 0600), 0);
+  auto pipe = folder->OpenFile("a.htm");
+  ASSERT_TRUE(pipe);
+  EXPECT_EQ(pipe->Read(buffer), 0u);
+#endif
+}
+
 TEST_F(FilesTest, CreatesOneFolderLevel) {
   EXPECT_EQ(platform::CreateFolder(std::string_view(Path("new"))), 0u);
   EXPECT_TRUE(platform::IsAlreadyExists(platform::CreateFolder(std::string_view(Path("new")))));
