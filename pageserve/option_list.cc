@@ -64,26 +64,41 @@ void OptionList::AppendUserEntry(std::string& out, const OptionLine& line) const
 
 void OptionList::AppendObjectEntry(std::string& out, const OptionLine& line) {
   const std::string_view text = line.text;
-  std::string_view name = text;
-  if (const std::size_t firstDollar = text.find('$'); firstDollar != std::string_view::npos) {
-    const std::string_view identifier = text.substr(0, firstDollar);
-    const std::string_view rest = text.substr(firstDollar + 1);
-    const std::size_t secondDollar = rest.find('$');
-    name = rest.substr(0, secondDollar);
-    const std::string_view category =
-        secondDollar == std::string_view::npos ? std::string_view() : rest.substr(secondDollar + 1);
-    suffix_.clear();
-    toolkit::AppendFormat<"[%s-ID:%s]">(
-        suffix_, category.empty() ? std::string_view(key_) : category, identifier);
-  }
   const std::size_t entryStart = out.size();
-  if (line.end == LineEnd::kPair) {
-    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s%s\r\n">(
-        out, name, name, suffix_, grouped_ ? kIndent : std::string_view(), name);
-  } else {
-    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\r\n">(
-        out, name, name, suffix_, name);
+  const std::size_t firstDollar = text.find('$');
+  if (firstDollar == std::string_view::npos) {
+    // The whole line is the name; the suffix is the one carried on.
+    if (line.end == LineEnd::kPair) {
+      toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\" >%s%s\r\n">(
+          out, text, text, suffix_, grouped_ ? kIndent : std::string_view(), text);
+    } else {
+      toolkit::AppendFormat<"<option id=\"%s\" value=\"%s%s\">&nbsp;&nbsp;&nbsp;&nbsp;%s\r\n">(
+          out, text, text, suffix_, text);
+    }
+    BlanksToUnderscoresInId(out, entryStart, text.size());
+    return;
   }
+  const std::string_view identifier = text.substr(0, firstDollar);
+  const std::string_view rest = text.substr(firstDollar + 1);
+  const std::size_t secondDollar = rest.find('$');
+  const std::string_view name = rest.substr(0, secondDollar);
+  const std::string_view category =
+      secondDollar == std::string_view::npos ? std::string_view() : rest.substr(secondDollar + 1);
+  const std::string_view kind = category.empty() ? std::string_view(key_) : category;
+  // The line sets the suffix: it is written in the entry, and taken from there for the lines
+  // after it that carry it on.
+  if (line.end == LineEnd::kPair) {
+    toolkit::AppendFormat<"<option id=\"%s\" value=\"%s[%s-ID:%s]\" >%s%s\r\n">(
+        out, name, name, kind, identifier, grouped_ ? kIndent : std::string_view(), name);
+  } else {
+    toolkit::AppendFormat<
+        "<option id=\"%s\" value=\"%s[%s-ID:%s]\">&nbsp;&nbsp;&nbsp;&nbsp;%s\r\n">(
+        out, name, name, kind, identifier, name);
+  }
+  constexpr std::size_t kValueAt = std::string_view("\" value=\"").size();
+  const std::size_t suffixAt = entryStart + kIdAt + name.size() + kValueAt + name.size();
+  suffix_.assign(out, suffixAt,
+                 kind.size() + identifier.size() + std::string_view("[-ID:]").size());
   BlanksToUnderscoresInId(out, entryStart, name.size());
 }
 
