@@ -34,8 +34,8 @@ class OptionList {
 
   bool userList_ = false;
   bool grouped_ = false;
-  std::string key_;      // in the form in which text leaves
-  std::string suffix_;   // in the form in which text leaves
+  std::string key_;     // in the form in which text leaves
+  std::string suffix_;  // in the form in which text leaves
   std::optional<std::string> caption_;
 };
 

@@ -62,9 +62,10 @@ TEST(OptionListTest, GroupedListsGetCaptionAndIndent) {
             "<option id=\"\" value=\"\">Colors"
             "<option id=\"Blue\" value=\"Blue[Colors-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n"
             "<option id=\"Green\" value=\"Green[Colors-ID:18]\">&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
-  EXPECT_EQ(Listed("sub\\deep\\Colors", true, {Pair("Green")}),
-            "<option id=\"\" value=\"\">deep\\Colors"
-            "<option id=\"Green\" value=\"Green[deep\\Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
+  EXPECT_EQ(
+      Listed("sub\\deep\\Colors", true, {Pair("Green")}),
+      "<option id=\"\" value=\"\">deep\\Colors"
+      "<option id=\"Green\" value=\"Green[deep\\Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
   EXPECT_EQ(Listed("$;Colors", true, {Pair("Green")}),
             "<option id=\"Green\" value=\"Green[$;Colors]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n");
 }
@@ -104,10 +105,11 @@ TEST_F(WriteOptionListTest, LineEndsInTheListKeyLeaveAsCrLfInCaptionAndEntries) 
   toolkit::GatheredOutput out;
   WriteOptionList(folder_.FolderText() + u"Colors.opt", "Co\nlo\rrs", true, out);
   out.Flush();
-  EXPECT_EQ(process.output(),
-            "<option id=\"\" value=\"\">Co\r\nlo\rrs"
-            "<option id=\"Green\" value=\"Green[Co\r\nlo\rrs]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n"
-            "<option id=\"Blue\" value=\"Blue[Co\r\nlo\rrs-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n");
+  EXPECT_EQ(
+      process.output(),
+      "<option id=\"\" value=\"\">Co\r\nlo\rrs"
+      "<option id=\"Green\" value=\"Green[Co\r\nlo\rrs]\" >&nbsp;&nbsp;&nbsp;&nbsp;Green\r\n"
+      "<option id=\"Blue\" value=\"Blue[Co\r\nlo\rrs-ID:18]\" >&nbsp;&nbsp;&nbsp;&nbsp;Blue\r\n");
 }
 
 TEST_F(WriteOptionListTest, UnreadableFileListsOnlyTheCaption) {

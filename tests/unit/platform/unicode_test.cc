@@ -68,8 +68,8 @@ TEST(Conversions, LongAsciiRunsAroundOtherTextConvertAsTheirPartsDo) {
   for (const auto& other : others) {
     for (std::size_t at = 0; at <= ascii.size(); ++at) {
       const std::string bytes = ascii.substr(0, at) + other.bytes + ascii.substr(at);
-      const std::u16string text = platform::Widen(ascii.substr(0, at)) + other.text +
-                                  platform::Widen(ascii.substr(at));
+      const std::u16string text =
+          platform::Widen(ascii.substr(0, at)) + other.text + platform::Widen(ascii.substr(at));
       EXPECT_EQ(platform::Utf8ToUtf16(bytes), text) << other.name << " at " << at;
       EXPECT_EQ(platform::Utf8ToUtf16Lossless(bytes).size(),
                 text.size() + (other.bytes == "\xE2\x82" ? 1 : 0))
