@@ -22,8 +22,10 @@ class OptionList {
   // The caption entry of a list in a group (no line end after it), when it has one.
   const std::optional<std::string>& caption() const { return caption_; }
 
-  // Appends the option element of one line, ending in LF, to `out`. An object line holding a
-  // '$' sets the suffix that later lines without one carry on.
+  // Appends the option element of one line to `out` in the form in which text leaves: its LF
+  // as CR LF, no zero byte (a line's text holds neither an LF nor a zero byte, and the list's
+  // key is taken in that form). An object line holding a '$' sets the suffix that later lines
+  // without one carry on.
   void AppendEntry(std::string& out, const OptionLine& line);
 
  private:
@@ -32,13 +34,14 @@ class OptionList {
 
   bool userList_ = false;
   bool grouped_ = false;
-  std::string key_;
-  std::string suffix_;
+  std::string key_;     // in the form in which text leaves
+  std::string suffix_;  // in the form in which text leaves
   std::optional<std::string> caption_;
 };
 
 // Writes the caption (when due), then reads the file and writes one entry per line, all as
-// text to `out`, which has left before the file is read. A file that cannot be opened or sized
+// text to `out`, which has left before the file is read; the entries are made in place in
+// what `out` gathers. A file that cannot be opened or sized
 // lists nothing and reports nothing.
 void WriteOptionList(std::u16string_view path, std::string_view listKey, bool grouped,
                      toolkit::GatheredOutput& out);

@@ -313,6 +313,25 @@ std::u16string CommandLine();
 std::optional<std::u16string> WorkingDirectory();
 std::optional<std::string> WorkingDirectoryNarrow();
 
+// While it lives, WorkingDirectory() and WorkingDirectoryNarrow() answer with what the system
+// gave when it was made, without asking again: for a process that answers many requests in the
+// folder it was started in (nothing in the programs changes the working directory).
+class KeptWorkingDirectory {
+ public:
+  KeptWorkingDirectory();
+  ~KeptWorkingDirectory();
+  KeptWorkingDirectory(const KeptWorkingDirectory&) = delete;
+  KeptWorkingDirectory& operator=(const KeptWorkingDirectory&) = delete;
+
+ private:
+  friend std::optional<std::u16string> WorkingDirectory();
+  friend std::optional<std::string> WorkingDirectoryNarrow();
+
+  std::optional<std::u16string> wide_;
+  std::optional<std::string> narrow_;
+  const KeptWorkingDirectory* outer_;
+};
+
 // The folder that holds the running executable, ending in a separator; empty optional when
 // unknown.
 std::optional<std::u16string> ExecutableFolder();

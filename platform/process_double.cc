@@ -11,7 +11,27 @@ Console* currentConsole = nullptr;
 Environment* requestEnvironment = nullptr;
 Console* requestConsole = nullptr;
 
+// The innermost KeptWorkingDirectory alive.
+const KeptWorkingDirectory* keptWorkingDirectory = nullptr;
+
 }  // namespace
+
+std::optional<std::u16string> WorkingDirectory() {
+  if (keptWorkingDirectory != nullptr) return keptWorkingDirectory->wide_;
+  return internal::SystemWorkingDirectory();
+}
+
+std::optional<std::string> WorkingDirectoryNarrow() {
+  if (keptWorkingDirectory != nullptr) return keptWorkingDirectory->narrow_;
+  return internal::SystemWorkingDirectoryNarrow();
+}
+
+KeptWorkingDirectory::KeptWorkingDirectory()
+    : wide_(WorkingDirectory()), narrow_(WorkingDirectoryNarrow()), outer_(keptWorkingDirectory) {
+  keptWorkingDirectory = this;
+}
+
+KeptWorkingDirectory::~KeptWorkingDirectory() { keptWorkingDirectory = outer_; }
 
 Environment& StartEnvironment() {
   return currentEnvironment != nullptr ? *currentEnvironment : internal::RealEnvironment();

@@ -1,21 +1,12 @@
 #include "platform/unicode.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -29,15 +20,42 @@ enum class BadBytes {
 constexpr char16_t kEscapeBase = 0xDC00;
 bool IsEscapedByte(std::uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
+// Texts are mostly ASCII: runs of it are taken eight code units at a time.
+constexpr std::size_t kRun = 8;
+
+bool RunIsAscii(const char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return (bytes & 0x8080808080808080u) == 0;
+}
+
+bool RunIsAscii(const char16_t* at) {
+  std::uint64_t first, second;
+  std::memcpy(&first, at, sizeof first);
+  std::memcpy(&second, at + 4, sizeof second);
+  return ((first | second) & 0xFF80FF80FF80FF80u) == 0;
+}
+
 std::u16string Decode(std::string_view bytes, BadBytes bad) {
-  std::u16string out;
-  out.reserve(bytes.size());
+  // A byte gives at most one code unit (a four-byte sequence gives two), so the text is sized
+  // once and cut to its length at the end.
+  std::u16string out(bytes.size(), u'\0');
+  std::size_t used = 0;
   const std::size_t n = bytes.size();
   std::size_t i = 0;
+  const auto put = [&](std::uint32_t unit) { out[used++] = static_cast<char16_t>(unit); };
   while (i < n) {
+    while (i + kRun <= n && RunIsAscii(bytes.data() + i)) {
+      for (std::size_t k = 0; k < kRun; ++k) {
+        out[used + k] = static_cast<unsigned char>(bytes[i + k]);
+      }
+      used += kRun;
+      i += kRun;
+    }
+    if (i >= n) break;
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      put(lead);
       ++i;
       continue;
     }
@@ -61,73 +79,94 @@ std::u16string Decode(std::string_view bytes, BadBytes bad) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      out.push_back(bad == BadBytes::kReplace ? kReplacement
-                                              : static_cast<char16_t>(kEscapeBase | lead));
+      put(bad == BadBytes::kReplace ? kReplacement : (kEscapeBase | lead));
       ++i;
       continue;
     }
-    std::size_t used = 1;
+    std::size_t taken = 1;
     bool complete = true;
-    for (; used < length; ++used) {
-      if (i + used >= n) {
+    for (; taken < length; ++taken) {
+      if (i + taken >= n) {
         complete = false;
         break;
       }
-      const auto byte = static_cast<unsigned char>(bytes[i + used]);
-      const bool inRange = used == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
+      const auto byte = static_cast<unsigned char>(bytes[i + taken]);
+      const bool inRange = taken == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
       if (!inRange) {
         complete = false;
         break;
       }
       cp = (cp << 6) | (byte & 0x3Fu);
     }
-    if (complete) {
-      AppendCodePoint(out, cp);
+    if (complete && cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else if (complete) {
+      put(cp);
     } else if (bad == BadBytes::kReplace) {
-      out.push_back(kReplacement);
+      put(kReplacement);
     } else {
-      for (std::size_t k = 0; k < used; ++k) {
-        out.push_back(
-            static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(bytes[i + k])));
+      for (std::size_t k = 0; k < taken; ++k) {
+        put(kEscapeBase | static_cast<unsigned char>(bytes[i + k]));
       }
     }
-    i += used;
+    i += taken;
   }
+  out.resize(used);
   return out;
 }
 
 std::string Encode(std::u16string_view text, BadBytes bad) {
-  std::string out;
-  out.reserve(text.size() * 3);
+  // Sized for ASCII, a byte per code unit; the first code unit beyond it makes room for the
+  // rest at three bytes each (a pair takes four for its two), and the text is cut to its length
+  // at the end.
+  std::string out(text.size(), '\0');
+  std::size_t used = 0;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  const auto put = [&](std::uint32_t byte) { out[used++] = static_cast<char>(byte); };
+  std::size_t i = 0;
+  while (i < n) {
+    while (i + kRun <= n && RunIsAscii(text.data() + i)) {
+      for (std::size_t k = 0; k < kRun; ++k) out[used + k] = static_cast<char>(text[i + k]);
+      used += kRun;
+      i += kRun;
+    }
+    if (i >= n) break;
     std::uint32_t cp = text[i];
+    if (cp < 0x80) {
+      put(cp);
+      ++i;
+      continue;
+    }
+    if (out.size() < used + 3 * (n - i)) out.resize(used + 3 * (n - i));
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
       ++i;
     } else if (bad == BadBytes::kEscape && IsEscapedByte(cp)) {
-      out.push_back(static_cast<char>(cp - kEscapeBase));
+      put(cp - kEscapeBase);
+      ++i;
       continue;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    ++i;
+    if (cp < 0x800) {
+      put(0xC0 | (cp >> 6));
+      put(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      put(0xE0 | (cp >> 12));
+      put(0x80 | ((cp >> 6) & 0x3F));
+      put(0x80 | (cp & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      put(0xF0 | (cp >> 18));
+      put(0x80 | ((cp >> 12) & 0x3F));
+      put(0x80 | ((cp >> 6) & 0x3F));
+      put(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(used);
   return out;
 }
 

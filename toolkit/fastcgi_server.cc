@@ -143,6 +143,9 @@ StartMode ChooseStartMode(const std::vector<std::u16string>& arguments) {
 
 void Serve(platform::Listener& listener, const std::function<void()>& answer,
            const Limits& limits) {
+  // The site folders are found under the working directory, which stays where the process
+  // started: it is asked for once, not for every request.
+  const platform::KeptWorkingDirectory workingDirectory;
   // One buffer for the whole run, never cleared: each read says how much of it holds bytes.
   const std::unique_ptr<char[]> readBuffer = std::make_unique_for_overwrite<char[]>(kReadSize);
   while (std::optional<platform::StreamConnection> connection = listener.Accept()) {

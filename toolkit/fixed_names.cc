@@ -1,25 +1,37 @@
 #include "toolkit/fixed_names.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "toolkit/text.h"
 
 namespace toolkit {
 namespace {
 
+// The folder's listing; an empty prefix names the working directory.
+template <class Char>
+auto ListingOf(std::basic_string_view<Char> prefix) {
+  static constexpr Char kHere[] = {Char('.'), Char(0)};
+  return platform::ListFolder(prefix.empty() ? std::basic_string_view<Char>(kHere) : prefix);
+}
+
+// The first of the entries whose name equals `name` ignoring ASCII case.
+template <class Entries, class Char>
+auto FirstEqualIgnoringCase(const Entries& entries, std::basic_string_view<Char> name) {
+  return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+    return EqualIgnoringAsciiCase(std::basic_string_view<Char>(entry.name), name);
+  });
+}
+
 // The first entry of the folder whose name equals `name` ignoring ASCII case.
 template <class Char>
 std::optional<std::basic_string<Char>> FindIgnoringCase(std::basic_string_view<Char> prefix,
                                                         std::basic_string_view<Char> name) {
-  // An empty prefix names the working directory.
-  static constexpr Char kHere[] = {Char('.'), Char(0)};
-  const std::basic_string_view<Char> folder = prefix.empty() ? kHere : prefix;
-  if (const auto entries = platform::ListFolder(folder)) {
-    for (const auto& entry : *entries) {
-      if (EqualIgnoringAsciiCase(std::basic_string_view<Char>(entry.name), name)) {
-        std::basic_string<Char> found(prefix);
-        found.append(entry.name);
-        return found;
-      }
+  if (const auto entries = ListingOf(prefix)) {
+    if (const auto found = FirstEqualIgnoringCase(*entries, name); found != entries->end()) {
+      std::basic_string<Char> path(prefix);
+      path.append(found->name);
+      return path;
     }
   }
   return std::nullopt;
@@ -67,6 +79,15 @@ FixedNameFile<Char> ReadFile(std::basic_string_view<Char> prefix,
 
 }  // namespace
 
+bool HasFixedName(std::u16string_view prefix, std::u16string_view name) {
+  if (const auto entries = ListingOf(prefix)) {
+    return FirstEqualIgnoringCase(*entries, name) != entries->end();
+  }
+  std::u16string exact(prefix);
+  exact.append(name);
+  return platform::Exists(exact);
+}
+
 FixedNameFile<char16_t> ReadFixedNameFile(std::u16string_view prefix, std::u16string_view name) {
   return ReadFile(prefix, name);
 }
@@ -81,10 +102,6 @@ std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view nam
 
 std::string FixedNamePath(std::string_view prefix, std::string_view name) {
   return LookUp(prefix, name);
-}
-
-std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name) {
-  return Find(prefix, name);
 }
 
 }  // namespace toolkit

@@ -19,9 +19,10 @@ namespace toolkit {
 std::u16string FixedNamePath(std::u16string_view prefix, std::u16string_view name);
 std::string FixedNamePath(std::string_view prefix, std::string_view name);
 
-// prefix + the name as the folder holds it, as above, when the folder holds an entry of that
-// name (in any letter case); nothing when it holds none.
-std::optional<std::u16string> FindFixedName(std::u16string_view prefix, std::u16string_view name);
+// True when the folder holds an entry of that name in any letter case (a marker such as
+// "debug", whose presence is all that counts). The listing answers for the exact name as well,
+// so the name is tested on its own only when the folder cannot be listed.
+bool HasFixedName(std::u16string_view prefix, std::u16string_view name);
 
 // A fixed name's file read whole: the path FixedNamePath gives and what reading it gave.
 template <class Char>

@@ -28,10 +28,11 @@ void AppendWithCrLf(std::string& out, std::string_view text) {
   }
 }
 
-// Appends the text as text leaves: every zero byte left out (a U+0000 of a wide text, a zero
-// byte of a value would end the line early for a reader of the page and break the script it
-// stands in), every LF as CR LF. Texts rarely hold a zero byte, so they are searched for one
-// once.
+}  // namespace
+
+// Every zero byte is left out (a U+0000 of a wide text, a zero byte of a value would end the
+// line early for a reader of the page and break the script it stands in). Texts rarely hold a
+// zero byte, so they are searched for one once.
 void AppendAsText(std::string& out, std::string_view text) {
   if (text.find('\0') == std::string_view::npos) {
     AppendWithCrLf(out, text);
@@ -43,8 +44,6 @@ void AppendAsText(std::string& out, std::string_view text) {
                [](char c) { return c != '\0'; });
   AppendWithCrLf(out, kept);
 }
-
-}  // namespace
 
 void WriteText(std::string_view bytes) {
   std::string out;

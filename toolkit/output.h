@@ -17,6 +17,10 @@ namespace toolkit {
 // Writes 8-bit text with every LF as CR LF and every zero byte left out, in one write.
 void WriteText(std::string_view bytes);
 
+// Appends the text to `out` in the form in which text leaves: every LF as CR LF, every zero
+// byte left out.
+void AppendAsText(std::string& out, std::string_view text);
+
 // Writes the bytes unchanged.
 void WriteRaw(std::string_view bytes);
 
@@ -46,6 +50,14 @@ class GatheredOutput {
 
   void Text(std::string_view bytes);
   void Raw(std::string_view bytes);
+  // Text that `make(std::string& gathered)` appends to what is gathered already in the form in
+  // which text leaves (every line end a CR LF, no zero byte): a long text made in that form, an
+  // option list's entries, needs neither a second pass nor a copy of its own.
+  template <class Make>
+  void TextInLeavingForm(Make&& make) {
+    make(pending_);
+    FlushWhenFull();
+  }
   template <class... Args>
   void PrintUtf8(std::u16string_view format, const Args&... args) {
     Text(platform::Utf16ToUtf8(Format(format, args...)));

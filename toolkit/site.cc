@@ -105,8 +105,7 @@ std::u16string SiteDirectory(const CgiRequest& request) {
 }
 
 bool IsDebugEnabled(std::u16string_view siteDirectory) {
-  // The look-up has seen the entry already: no second test of the name.
-  return FindFixedName(siteDirectory, u"debug").has_value();
+  return HasFixedName(siteDirectory, u"debug");
 }
 
 std::u16string DecodeGuardFile(std::string_view bytes) {

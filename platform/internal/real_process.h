@@ -9,4 +9,8 @@ namespace platform::internal {
 Environment& RealEnvironment();
 Console& RealConsole();
 
+// The working directory as the system gives it now.
+std::optional<std::u16string> SystemWorkingDirectory();
+std::optional<std::string> SystemWorkingDirectoryNarrow();
+
 }  // namespace platform::internal

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/posix/file_descriptor.h"
 
@@ -21,6 +22,9 @@ namespace platform {
 
 struct StreamConnection::State {
   posix::FileDescriptor fd;
+  // A web server sends its request as soon as it has connected, so the first read of a
+  // connection usually finds the bytes there and need not wait for them first.
+  bool firstRead = true;
 };
 
 struct Listener::State {
@@ -149,7 +153,17 @@ StreamConnection::~StreamConnection() = default;
 
 std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
                                                        std::chrono::milliseconds idle) {
-  pollfd waiting{state_->fd.get(), POLLIN, 0};
+  const int fd = state_->fd.get();
+  if (std::exchange(state_->firstRead, false)) {
+    for (;;) {
+      const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) return std::string_view(buffer.data(), static_cast<std::size_t>(got));
+      if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return std::nullopt;
+      break;  // nothing there yet: wait as for any other read
+    }
+  }
+  pollfd waiting{fd, POLLIN, 0};
   for (;;) {
     const int ready = ::poll(&waiting, 1, static_cast<int>(idle.count()));
     if (ready < 0 && errno == EINTR) continue;
@@ -157,7 +171,7 @@ std::optional<std::string_view> StreamConnection::Read(std::span<char> buffer,
     break;
   }
   for (;;) {
-    const ssize_t got = ::read(state_->fd.get(), buffer.data(), buffer.size());
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     return std::string_view(buffer.data(), static_cast<std::size_t>(got));

@@ -131,14 +131,14 @@ std::u16string CommandLine() {
   return Utf8ToUtf16(line);
 }
 
-std::optional<std::string> WorkingDirectoryNarrow() {
+std::optional<std::string> internal::SystemWorkingDirectoryNarrow() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
   if (!cwd) return std::nullopt;
   return std::string(cwd.get());
 }
 
-std::optional<std::u16string> WorkingDirectory() {
-  auto cwd = WorkingDirectoryNarrow();
+std::optional<std::u16string> internal::SystemWorkingDirectory() {
+  auto cwd = SystemWorkingDirectoryNarrow();
   if (!cwd) return std::nullopt;
   return posix::PathFromNative(*cwd);
 }

@@ -176,7 +176,7 @@ std::vector<std::u16string> Arguments() {
 
 std::u16string CommandLine() { return FromNative(::GetCommandLineW()); }
 
-std::optional<std::u16string> WorkingDirectory() {
+std::optional<std::u16string> internal::SystemWorkingDirectory() {
   // Asked for its size first: no length limit of our own.
   for (;;) {
     const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
@@ -191,8 +191,8 @@ std::optional<std::u16string> WorkingDirectory() {
   }
 }
 
-std::optional<std::string> WorkingDirectoryNarrow() {
-  auto cwd = WorkingDirectory();
+std::optional<std::string> internal::SystemWorkingDirectoryNarrow() {
+  auto cwd = SystemWorkingDirectory();
   if (!cwd) return std::nullopt;
   return EncodeCodePage(CP_ACP, win32::ToNative(*cwd));
 }

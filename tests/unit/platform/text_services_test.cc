@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -77,6 +78,27 @@ TEST(Process, WorkingAndExecutableFolders) {
   const auto exe = platform::ExecutableFolder();
   ASSERT_TRUE(exe);
   EXPECT_EQ(exe->back(), platform::kFolderSeparator);
+}
+
+TEST(Process, AKeptWorkingDirectoryStaysUntilItGoes) {
+  cgitest::ScratchFolder started, movedTo;
+  cgitest::WorkingDirectoryScope inStarted(started.path());
+  const auto wide = platform::WorkingDirectory();
+  const auto narrow = platform::WorkingDirectoryNarrow();
+  {
+    const platform::KeptWorkingDirectory kept;
+    cgitest::WorkingDirectoryScope inMovedTo(movedTo.path());
+    EXPECT_EQ(platform::WorkingDirectory(), wide);
+    EXPECT_EQ(platform::WorkingDirectoryNarrow(), narrow);
+    {
+      const platform::KeptWorkingDirectory inner;  // keeps what the outer one keeps
+      EXPECT_EQ(platform::WorkingDirectory(), wide);
+    }
+    EXPECT_EQ(platform::WorkingDirectory(), wide);
+  }
+  EXPECT_EQ(platform::WorkingDirectory(), wide) << "back in the first folder";
+  cgitest::WorkingDirectoryScope inMovedTo(movedTo.path());
+  EXPECT_NE(platform::WorkingDirectory(), wide) << "asked afresh once nothing keeps it";
 }
 
 }  // namespace

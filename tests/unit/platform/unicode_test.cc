@@ -54,4 +54,36 @@ TEST(LosslessNames, BytesThatAreNotUtf8RoundTripAndShowAsReplacement) {
   EXPECT_EQ(platform::Utf16ToUtf8Lossless(u"\xDC7F\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Conversions, LongAsciiRunsAroundOtherTextConvertAsTheirPartsDo) {
+  // Runs of ASCII are taken several code units at a time: a character other than ASCII at any
+  // place in a longer text converts as it does alone, and the ASCII around it stays.
+  const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const Utf8Case others[] = {
+      {"two bytes", "\xC3\xA9", u"\u00E9"},
+      {"three bytes", "\xE2\x82\xAC", u"\u20AC"},
+      {"pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"malformed", "\xE2\x82", u"\uFFFD"},
+      {"zero byte", std::string(1, '\0'), std::u16string(1, u'\0')},
+  };
+  for (const auto& other : others) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      const std::string bytes = ascii.substr(0, at) + other.bytes + ascii.substr(at);
+      const std::u16string text =
+          platform::Widen(ascii.substr(0, at)) + other.text + platform::Widen(ascii.substr(at));
+      EXPECT_EQ(platform::Utf8ToUtf16(bytes), text) << other.name << " at " << at;
+      EXPECT_EQ(platform::Utf8ToUtf16Lossless(bytes).size(),
+                text.size() + (other.bytes == "\xE2\x82" ? 1 : 0))
+          << other.name << " at " << at;
+      if (other.bytes != "\xE2\x82") {
+        EXPECT_EQ(platform::Utf16ToUtf8(text), bytes) << other.name << " at " << at;
+      }
+    }
+  }
+  // A lone surrogate after a long run, and a text that ends in the middle of a run.
+  EXPECT_EQ(platform::Utf16ToUtf8(platform::Widen(ascii) + char16_t(0xD800) + u"xyz"),
+            ascii + "\xEF\xBF\xBDxyz");
+  EXPECT_EQ(platform::Utf16ToUtf8Lossless(platform::Widen(ascii) + char16_t(0xDCE9)),
+            ascii + "\xE9");
+}
+
 }  // namespace
