@@ -20,7 +20,7 @@ BatchedMatcher::~BatchedMatcher() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  batchQueued_.notify_all();
+  batchQueued_.NotifyAll();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -34,7 +34,7 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
     ~SourceRelease() {
       if (!lock.owns_lock()) lock.lock();
       matcher.sourceEnded_ = true;
-      matcher.batchDone_.wait(lock, [this] { return !matcher.filling_; });
+      matcher.batchDone_.Wait(lock, [this] { return !matcher.filling_; });
       matcher.source_ = nullptr;
     }
   } release{*this, lock};
@@ -56,7 +56,7 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
       // threads wake this one once for many batches.
       const std::size_t count = queue_.size() >= kMostBatches ? kMostBatches / 4 : 1;
       doneAtHeadWanted_ = count;
-      batchDone_.wait(lock, [this, count] {
+      batchDone_.Wait(lock, [this, count] {
         return doneAtHead_ >= count || ThreadWanted() || liveThreads_ == 0 ||
                (sourceEnded_ && (queue_.empty() || nextUntaken_ < queue_.size()));
       });
@@ -75,7 +75,7 @@ void BatchedMatcher::WakeForFirstWork() {
     if (firstWorkWakes_ >= liveThreads_) return;
     ++firstWorkWakes_;
   }
-  batchQueued_.notify_one();
+  batchQueued_.NotifyOne();
 }
 
 bool BatchedMatcher::MayFill() const {
@@ -90,7 +90,7 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
     lock.unlock();
     // Wakes a waiting thread for the batch queued before, outside the lock, while this one
     // goes on filling: the threads that wait are not kept waiting for a wake to fill.
-    if (queued) batchQueued_.notify_one();
+    if (queued) batchQueued_.NotifyOne();
     Batch batch;
     std::exception_ptr failure;
     bool ended = false;
@@ -124,21 +124,23 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
       ended = true;
     }
     if (ended) sourceEnded_ = true;
-    // Go on while more threads wait for work than there are batches for them.
-    const std::size_t untaken = queue_.size() - nextUntaken_;
-    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || waitingThreads_ <= untaken) {
-      break;
-    }
+    // Go on until a batch waits for every matching thread, so that a thread that finishes one
+    // takes the next at once instead of sleeping until one is filled.
+    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || !FillWanted()) break;
   }
   filling_ = false;
-  if (queued) batchQueued_.notify_one();
-  if (sourceEnded_ || ThreadWanted()) batchDone_.notify_one();
+  if (queued) batchQueued_.NotifyOne();
+  if (sourceEnded_ || ThreadWanted()) batchDone_.NotifyOne();
 }
 
 void BatchedMatcher::MatchNext(Lock& lock, std::optional<PageMatcher>& matcher) {
   // Batches stay where they are until handed back, and only a done one is handed back.
   Queued& queued = queue_[nextUntaken_++];
+  // A thread that sleeps while batches wait is woken by the one that takes the batch before,
+  // so no one thread pays for all the wakes.
+  const bool wake = waitingThreads_ != 0 && nextUntaken_ < queue_.size();
   lock.unlock();
+  if (wake) batchQueued_.NotifyOne();
   try {
     if (!matcher) matcher.emplace(query_);
     Match(*matcher, queued);
@@ -154,7 +156,7 @@ void BatchedMatcher::MarkDone(Queued& queued) {
   while (doneAtHead_ < queue_.size() && queue_[doneAtHead_].done) ++doneAtHead_;
   if (doneAtHeadWanted_ != 0 && doneAtHead_ >= doneAtHeadWanted_) {
     doneAtHeadWanted_ = 0;  // one wake for one wait
-    batchDone_.notify_one();
+    batchDone_.NotifyOne();
   }
 }
 
@@ -172,7 +174,13 @@ void BatchedMatcher::HandBack(Lock& lock) {
     }  // its pages let go of their folders here, outside the lock
     lock.lock();
   }
-  if (wasFull && queue_.size() < kMostBatches) batchQueued_.notify_one();  // room to fill
+  if (wasFull && queue_.size() < kMostBatches) batchQueued_.NotifyOne();  // room to fill
+}
+
+bool BatchedMatcher::FillWanted() const { return queue_.size() - nextUntaken_ < liveThreads_; }
+
+bool BatchedMatcher::RefillWanted() const {
+  return queue_.size() - nextUntaken_ < (liveThreads_ + 1) / 2;
 }
 
 bool BatchedMatcher::ThreadWanted() const {
@@ -213,7 +221,7 @@ void BatchedMatcher::MatchBatches() {
       const std::lock_guard<std::mutex> lock(mutex_);
       --liveThreads_;
     }
-    batchDone_.notify_one();
+    batchDone_.NotifyOne();
     return;
   }
   Lock lock(mutex_);
@@ -225,13 +233,15 @@ void BatchedMatcher::MatchBatches() {
       lock.lock();
     }
     if (stopping_) return;
-    if (nextUntaken_ < queue_.size()) {
+    if (MayFill() && RefillWanted()) {
+      FillAndQueue(lock);
+    } else if (nextUntaken_ < queue_.size()) {
       MatchNext(lock, matcher);
     } else if (MayFill()) {
       FillAndQueue(lock);
     } else {
       ++waitingThreads_;
-      batchQueued_.wait(lock, [this] {
+      batchQueued_.Wait(lock, [this] {
         return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill();
       });
       --waitingThreads_;

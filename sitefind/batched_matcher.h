@@ -11,7 +11,6 @@
 // running thread alone.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -25,6 +24,7 @@
 #include "sitefind/match.h"
 #include "sitefind/page_facts.h"
 #include "sitefind/page_matcher.h"
+#include "sitefind/wake_signal.h"
 #include "sitefind/walk.h"
 
 namespace sitefind {
@@ -89,6 +89,11 @@ class BatchedMatcher {
 
   // With the lock held: true when a thread may fill the next batch now.
   bool MayFill() const;
+  // With the lock held: true while fewer batches wait untaken than there are matching
+  // threads, so a filling thread goes on; and while fewer than half as many do, so a matching
+  // thread fills before it takes one, before the batches run out.
+  bool FillWanted() const;
+  bool RefillWanted() const;
   // With the lock held, released meanwhile: fills the next batch from the source and queues it,
   // and more while other threads wait for work.
   void FillAndQueue(Lock& lock);
@@ -115,8 +120,8 @@ class BatchedMatcher {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable batchQueued_;  // a matcher waits for work or the stop
-  std::condition_variable batchDone_;    // the running thread waits for done head batches
+  WakeSignal batchQueued_;  // a matcher waits for work or the stop
+  WakeSignal batchDone_;    // the running thread waits for done head batches
   const PageSource* source_ = nullptr;   // while running
   std::deque<Queued> queue_;             // every batch not yet handed back, in order
   std::size_t nextUntaken_ = 0;          // index in `queue_` of the first batch nobody took
