@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
@@ -133,7 +135,7 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
   if (sourceEnded_ || ThreadWanted()) batchDone_.NotifyOne();
 }
 
-void BatchedMatcher::MatchNext(Lock& lock, std::optional<PageMatcher>& matcher) {
+void BatchedMatcher::MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher) {
   // Batches stay where they are until handed back, and only a done one is handed back.
   Queued& queued = queue_[nextUntaken_++];
   // A thread that sleeps while batches wait is woken by the one that takes the batch before,
@@ -212,7 +214,10 @@ void BatchedMatcher::StartThread(Lock& lock) {
 }
 
 void BatchedMatcher::MatchBatches() {
-  std::optional<PageMatcher> matcher;
+  // The pages this thread opens are its own (see PageOpener), so its opening and closing need
+  // not wait on the other threads'.
+  platform::UseOwnFileTable();
+  std::optional<ThreadMatcher> matcher;
   try {
     matcher.emplace(query_);
   } catch (const std::bad_alloc&) {
@@ -250,10 +255,10 @@ void BatchedMatcher::MatchBatches() {
   }
 }
 
-void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) const {
+void BatchedMatcher::Match(ThreadMatcher& matcher, Queued& queued) const {
   queued.batch.hits.reserve(queued.batch.pages.size());
   for (const WalkedPage& page : queued.batch.pages) {
-    queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
+    queued.batch.hits.push_back(matcher.pages.MatchFile(matcher.opener.Open(page)));
   }
   if (onMatched_) onMatched_(queued.batch);
 }

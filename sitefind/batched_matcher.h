@@ -86,6 +86,12 @@ class BatchedMatcher {
     std::exception_ptr failure;
   };
   using Lock = std::unique_lock<std::mutex>;
+  // What one thread matches with: its page buffer and the folder it opens pages in.
+  struct ThreadMatcher {
+    explicit ThreadMatcher(const SearchQuery& query) : pages(query) {}
+    PageMatcher pages;
+    PageOpener opener;
+  };
 
   // With the lock held: true when a thread may fill the next batch now.
   bool MayFill() const;
@@ -98,7 +104,7 @@ class BatchedMatcher {
   // and more while other threads wait for work.
   void FillAndQueue(Lock& lock);
   // With the lock held, released meanwhile: matches the first untaken batch.
-  void MatchNext(Lock& lock, std::optional<PageMatcher>& matcher);
+  void MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher);
   // With the lock held: marks the batch done and wakes the running thread when it waits for
   // the head batches this completes.
   void MarkDone(Queued& queued);
@@ -108,7 +114,7 @@ class BatchedMatcher {
   bool ThreadWanted() const;
   void StartThread(Lock& lock);
   void MatchBatches();
-  void Match(PageMatcher& matcher, Queued& queued) const;
+  void Match(ThreadMatcher& matcher, Queued& queued) const;
 
   const SearchQuery& query_;
   const unsigned mostThreads_;
@@ -116,7 +122,7 @@ class BatchedMatcher {
   MatchedHook onMatched_;
   FirstWork firstWork_;
   // Only the running thread touches these.
-  std::optional<PageMatcher> ownMatcher_;
+  std::optional<ThreadMatcher> ownMatcher_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;

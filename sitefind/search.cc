@@ -20,8 +20,8 @@ unsigned MatchingThreads(unsigned setting) {
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
                         unsigned mostThreads) {
   HitReport report(context);
-  SiteWalk walk(context.root, SearchExtensions());
   if (mostThreads <= 1) {
+    SiteWalk walk(context.root, SearchExtensions());
     PageMatcher matcher(query);
     while (const auto page = walk.Next()) {
       if (const auto facts = matcher.MatchFile(page->Open())) {
@@ -33,7 +33,10 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   }
   // The hit lines are made on the matching threads and written here, in the walk's order. The
   // matching threads take the pages from the walk themselves and list the folders it reaches
-  // next, so that no one thread feeds them all; the walk outlives them.
+  // next, so that no one thread feeds them all; the walk outlives them. Each thread opens the
+  // pages it matches in folders it opens itself, so that it can have a table of open files of
+  // its own.
+  SiteWalk walk(context.root, SearchExtensions(), SiteWalk::PageFolders::kNotHeld);
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {

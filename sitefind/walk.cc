@@ -121,8 +121,10 @@ struct SiteWalk::Shared {
   }
 };
 
-SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extensions)
+SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extensions,
+                   PageFolders pageFolders)
     : extensions_(extensions),
+      pageFolders_(pageFolders),
       root_(std::make_unique<Folder>(std::move(root), nullptr)),
       shared_(std::make_unique<Shared>()) {
   shared_->WantFirst(*root_);
@@ -145,7 +147,7 @@ std::optional<SiteWalk::Listing> SiteWalk::List(const Folder& folder) const {
   const auto entries = opened->List();
   if (!entries) return std::nullopt;
   std::shared_ptr<const platform::OpenFolder> held;
-  if (shared_->held->load() < kMostFoldersHeldForPages) {
+  if (pageFolders_ == PageFolders::kHeld && shared_->held->load() < kMostFoldersHeldForPages) {
     const auto holder = std::make_shared<const HeldFolder>(std::move(*opened), shared_->held);
     held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
   }
@@ -274,6 +276,20 @@ bool HasSearchedExtension(std::string_view name, std::span<const std::string_vie
 std::optional<platform::FileReader> WalkedPage::Open() const {
   if (folder) return folder->OpenFile(name());
   return platform::FileReader::Open(path);
+}
+
+std::optional<platform::FileReader> PageOpener::Open(const WalkedPage& page) {
+  if (page.folder) return page.Open();
+  const std::string_view folder = std::string_view(page.path).substr(0, page.nameStart);
+  if (folder.empty()) return platform::FileReader::Open(page.path);
+  if (folder != folderPath_) {
+    folder_.reset();  // one folder open at a time
+    folderPath_ = folder;
+    folder_ = platform::OpenFolder::Open(folderPath_);
+  }
+  // A folder that cannot be opened may still let its files be opened by their paths.
+  if (!folder_) return platform::FileReader::Open(page.path);
+  return folder_->OpenFile(page.name());
 }
 
 void WalkFolder(const std::string& root, std::span<const std::string_view> extensions,

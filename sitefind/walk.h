@@ -34,6 +34,19 @@ struct WalkedPage {
   std::optional<platform::FileReader> Open() const;
 };
 
+// Opens pages on one thread relative to the folder of the last page it opened, which it holds
+// open itself, for pages whose folder the walk does not hold: on a thread with a table of open
+// files of its own (platform::UseOwnFileTable) no descriptor opened on another thread may be
+// used. A page whose folder is held is opened through it.
+class PageOpener {
+ public:
+  std::optional<platform::FileReader> Open(const WalkedPage& page);
+
+ private:
+  std::string folderPath_;  // the folder last opened, or tried
+  std::optional<platform::OpenFolder> folder_;
+};
+
 // The walk from one root, depth first, one page at a time. Whichever thread asks for the next
 // page (one at a time) gets the pages in walk order; helper threads may meanwhile list folders
 // the walk will reach soon (ListOneAhead), so that listing folders, which costs the file system
@@ -43,8 +56,12 @@ struct WalkedPage {
 // there are.
 class SiteWalk {
  public:
+  // Whether pages hold their folder open while it is listed (see WalkedPage).
+  enum class PageFolders { kHeld, kNotHeld };
+
   // `root` is a folder text ending in a separator, or empty for the working directory.
-  SiteWalk(std::string root, std::span<const std::string_view> extensions);
+  SiteWalk(std::string root, std::span<const std::string_view> extensions,
+           PageFolders pageFolders = PageFolders::kHeld);
   ~SiteWalk();
   SiteWalk(const SiteWalk&) = delete;
   SiteWalk& operator=(const SiteWalk&) = delete;
@@ -81,6 +98,7 @@ class SiteWalk {
   std::optional<Listing> List(const Folder& folder) const;
 
   std::span<const std::string_view> extensions_;
+  PageFolders pageFolders_;
   std::unique_ptr<Folder> root_;
   std::unique_ptr<Shared> shared_;
   bool started_ = false;
