@@ -186,12 +186,13 @@ bool BatchedMatcher::RefillWanted() const {
 }
 
 bool BatchedMatcher::ThreadWanted() const {
-  // The first thread starts once the site has turned out large; each further one only when the
-  // threads there are leave more than one batch waiting. None starts once the source has ended.
+  // The first thread starts once the site has turned out large, and one more with each batch
+  // filled after, while batches wait untaken: a large site has all its threads within a few
+  // batches, a site only a little larger than the first batches no more threads than it has
+  // batches. None starts once the source has ended.
   const std::size_t untaken = queue_.size() - nextUntaken_;
-  const bool large = batchesFilled_ >= kBatchesBeforeThreads;
   return !stopping_ && !sourceEnded_ && !noMoreThreads_ && startedThreads_ < mostThreads_ &&
-         large && untaken >= (startedThreads_ == 0 ? 1u : 2u);
+         batchesFilled_ >= kBatchesBeforeThreads + startedThreads_ && untaken != 0;
 }
 
 void BatchedMatcher::StartThread(Lock& lock) {

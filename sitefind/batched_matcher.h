@@ -37,6 +37,7 @@ class BatchedMatcher {
     std::vector<WalkedPage> pages;
     std::vector<std::optional<PageFacts>> hits;
     std::string text;
+    std::size_t hitsInText = 0;  // the hits whose lines the hook wrote into the text
   };
   using BatchSink = std::function<void(const Batch& batch)>;
   using MatchedHook = std::function<void(Batch& batch)>;
@@ -49,10 +50,11 @@ class BatchedMatcher {
   // typical pages is about a megabyte of page text; the queue costs only the paths.
   static constexpr std::size_t kBatchPages = 32;
   static constexpr std::size_t kMostBatches = 64;
-  // Full batches taken before the first thread starts: a site of fewer pages is matched on
-  // the running thread alone, each batch as soon as it is taken, since starting a thread and
-  // handing pages over would cost it more than it gains.
-  static constexpr std::size_t kBatchesBeforeThreads = 5;
+  // Full batches taken before the first thread starts: a site of fewer pages (some 60, a
+  // couple of megabytes) is matched on the running thread alone, each batch as soon as it is
+  // taken, since starting a thread and handing pages over would cost it more than it gains.
+  // On a large site every batch matched so before the threads start is one thread's time.
+  static constexpr std::size_t kBatchesBeforeThreads = 2;
 
   // Starts no thread yet; at most `mostThreads` are started beside the running thread.
   // `onBatch` is called on the running thread only, in order; `onMatched`, when given, on the

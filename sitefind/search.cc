@@ -40,22 +40,22 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
-        report.AddLines(batch.text, static_cast<std::int32_t>(std::count_if(
-                                        batch.hits.begin(), batch.hits.end(),
-                                        [](const auto& hit) { return hit.has_value(); })));
+        report.AddLines(batch.text, static_cast<std::int32_t>(batch.hitsInText));
         report.Write();  // the lines of the pages finished together, at once
       },
       [&context](BatchedMatcher::Batch& batch) {
         for (std::size_t i = 0; i < batch.pages.size(); ++i) {
           if (batch.hits[i]) {
             batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
-            // The line holds the title and description now; the batch keeps only that it is a
-            // hit, so batches waiting to be handed back cost little more than their lines.
-            batch.hits[i].emplace();
+            ++batch.hitsInText;
           }
         }
-        // Nor are the pages needed any more: their paths go, and their folders are let go here.
+        // The lines hold the titles and descriptions now, so the facts go, and the pages with
+        // their paths: a batch waiting to be handed back costs its lines alone (a full queue
+        // of pages that are all hits is then some 64 x 32 lines of 200 bytes).
+        batch.hits = {};
         batch.pages = {};
+        batch.text.shrink_to_fit();
       },
       [&walk] { return walk.ListOneAhead(); });
   const std::function<void()> wakeHelper = [&matcher] { matcher.WakeForFirstWork(); };
