@@ -113,7 +113,8 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
     queued = false;
     if (!failure && !batch.pages.empty()) {
       try {
-        queue_.push_back(Queued{std::move(batch), false, nullptr});
+        batch.hits.resize(batch.pages.size());  // each page's place, for whichever thread
+        queue_.emplace_back(std::move(batch));
         ++batchesFilled_;
         queued = true;
       } catch (...) {
@@ -138,19 +139,76 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
 void BatchedMatcher::MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher) {
   // Batches stay where they are until handed back, and only a done one is handed back.
   Queued& queued = queue_[nextUntaken_++];
-  // A thread that sleeps while batches wait is woken by the one that takes the batch before,
-  // so no one thread pays for all the wakes.
-  const bool wake = waitingThreads_ != 0 && nextUntaken_ < queue_.size();
+  const std::size_t page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
+  // A thread that sleeps is woken by the one that takes a batch, for the next batch or for
+  // pages of this one, so no one thread pays for all the wakes.
+  const bool wake = waitingThreads_ != 0;
   lock.unlock();
   if (wake) batchQueued_.NotifyOne();
   try {
     if (!matcher) matcher.emplace(query_);
-    Match(*matcher, queued);
   } catch (...) {
-    queued.failure = std::current_exception();
+    NoteFailure(queued, std::current_exception());
   }
   lock.lock();
-  MarkDone(queued);
+  MatchClaimed(lock, matcher ? &*matcher : nullptr, queued, page);
+}
+
+BatchedMatcher::Queued* BatchedMatcher::ClaimShared(std::size_t& page) {
+  for (std::size_t i = doneAtHead_; i < nextUntaken_; ++i) {
+    Queued& queued = queue_[i];
+    if (queued.claimed.load(std::memory_order_relaxed) >= queued.pages) continue;
+    page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
+    if (page < queued.pages) return &queued;
+  }
+  return nullptr;
+}
+
+bool BatchedMatcher::Shareable() const {
+  for (std::size_t i = doneAtHead_; i < nextUntaken_; ++i) {
+    if (queue_[i].claimed.load(std::memory_order_relaxed) < queue_[i].pages) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void BatchedMatcher::MatchClaimed(Lock& lock, ThreadMatcher* matcher, Queued& queued,
+                                  std::size_t page) {
+  lock.unlock();
+  Batch& batch = queued.batch;
+  const std::size_t count = queued.pages;
+  std::size_t matchedHere = 0;
+  for (; page < count; page = queued.claimed.fetch_add(1, std::memory_order_relaxed)) {
+    try {
+      // Without a matcher (no room for one) the page counts as failed, as noted before.
+      if (matcher) {
+        batch.hits[page] = matcher->pages.MatchFile(matcher->opener.Open(batch.pages[page]));
+      }
+    } catch (...) {
+      NoteFailure(queued, std::current_exception());
+    }
+    ++matchedHere;
+  }
+  // The thread that matched the last page finishes the batch: the count orders every other
+  // thread's pages before it. After its count, a thread that did not finish the batch no
+  // longer touches it.
+  const bool finished =
+      queued.matched.fetch_add(matchedHere, std::memory_order_acq_rel) + matchedHere == count;
+  if (finished && onMatched_) {
+    try {
+      onMatched_(batch);
+    } catch (...) {
+      NoteFailure(queued, std::current_exception());
+    }
+  }
+  lock.lock();
+  if (finished) MarkDone(queued);
+}
+
+void BatchedMatcher::NoteFailure(Queued& queued, std::exception_ptr failure) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!queued.failure) queued.failure = std::move(failure);
 }
 
 void BatchedMatcher::MarkDone(Queued& queued) {
@@ -166,13 +224,14 @@ void BatchedMatcher::HandBack(Lock& lock) {
   const bool wasFull = queue_.size() >= kMostBatches;
   while (doneAtHead_ != 0) {
     {
-      Queued head = std::move(queue_.front());
+      Batch head = std::move(queue_.front().batch);
+      const std::exception_ptr failure = queue_.front().failure;
       queue_.pop_front();
       --doneAtHead_;
       --nextUntaken_;  // the head batch was taken, so the index was past it
       lock.unlock();
-      if (head.failure) std::rethrow_exception(head.failure);
-      onBatch_(head.batch);
+      if (failure) std::rethrow_exception(failure);
+      onBatch_(head);
     }  // its pages let go of their folders here, outside the lock
     lock.lock();
   }
@@ -245,23 +304,21 @@ void BatchedMatcher::MatchBatches() {
       MatchNext(lock, matcher);
     } else if (MayFill()) {
       FillAndQueue(lock);
+    } else if (std::size_t page = 0; Queued* shared = ClaimShared(page)) {
+      // Nothing to take or fill (the queue is full behind a slow batch, or the walk has
+      // ended): helps match the batches others took, so the last pages of a batch, and of the
+      // site, are matched on many threads.
+      MatchClaimed(lock, &*matcher, *shared, page);
     } else {
       ++waitingThreads_;
       batchQueued_.Wait(lock, [this] {
-        return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill();
+        return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill() ||
+               Shareable();
       });
       --waitingThreads_;
       if (firstWorkWakes_ != 0) --firstWorkWakes_;
     }
   }
-}
-
-void BatchedMatcher::Match(ThreadMatcher& matcher, Queued& queued) const {
-  queued.batch.hits.reserve(queued.batch.pages.size());
-  for (const WalkedPage& page : queued.batch.pages) {
-    queued.batch.hits.push_back(matcher.pages.MatchFile(matcher.opener.Open(page)));
-  }
-  if (onMatched_) onMatched_(queued.batch);
 }
 
 }  // namespace sitefind

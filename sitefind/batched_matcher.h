@@ -11,6 +11,7 @@
 // running thread alone.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -83,9 +84,17 @@ class BatchedMatcher {
 
  private:
   struct Queued {
+    explicit Queued(Batch filled) : batch(std::move(filled)), pages(batch.pages.size()) {}
     Batch batch;
-    bool done = false;
-    std::exception_ptr failure;
+    const std::size_t pages;  // in the batch as filled (the hook may let the pages go)
+    // The batch is taken by one thread, and any thread with nothing else to do may match its
+    // pages beside it, one at a time: the pages claimed so far, and matched so far. A thread
+    // claims its first page with the lock held, so the batch stays (it is not done) until
+    // that page is counted.
+    std::atomic<std::size_t> claimed{0};
+    std::atomic<std::size_t> matched{0};
+    bool done = false;           // with the lock held, as the failure
+    std::exception_ptr failure;  // the first, when a page or the hook failed
   };
   using Lock = std::unique_lock<std::mutex>;
   // What one thread matches with: its page buffer and the folder it opens pages in.
@@ -107,6 +116,15 @@ class BatchedMatcher {
   void FillAndQueue(Lock& lock);
   // With the lock held, released meanwhile: matches the first untaken batch.
   void MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher);
+  // With the lock held: a taken batch with pages nobody has claimed yet, the earliest, with
+  // one of them claimed; else null.
+  Queued* ClaimShared(std::size_t& page);
+  bool Shareable() const;
+  // With the lock held, released meanwhile: matches the claimed page and every further one
+  // left to claim, and when that completes the batch, finishes it and marks it done.
+  void MatchClaimed(Lock& lock, ThreadMatcher* matcher, Queued& queued, std::size_t page);
+  // Without the lock: keeps the first failure of the batch.
+  void NoteFailure(Queued& queued, std::exception_ptr failure);
   // With the lock held: marks the batch done and wakes the running thread when it waits for
   // the head batches this completes.
   void MarkDone(Queued& queued);
@@ -116,7 +134,6 @@ class BatchedMatcher {
   bool ThreadWanted() const;
   void StartThread(Lock& lock);
   void MatchBatches();
-  void Match(ThreadMatcher& matcher, Queued& queued) const;
 
   const SearchQuery& query_;
   const unsigned mostThreads_;
