@@ -14,7 +14,11 @@ namespace sitefind {
 
 unsigned MatchingThreads(unsigned setting) {
   if (setting != 0) return setting;
-  return std::max(std::thread::hardware_concurrency(), 1u);
+  // The request's own thread walks, fills batches and hands them back beside the matching
+  // threads, so with one fewer of those every thread has a processor: a matching thread that
+  // waits for a processor while holding the head batch, or the walk, holds up all the others.
+  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+  return processors > 2 ? processors - 1 : processors;
 }
 
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
