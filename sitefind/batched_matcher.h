@@ -145,14 +145,14 @@ class BatchedMatcher {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  WakeSignal batchQueued_;  // a matcher waits for work or the stop
-  WakeSignal batchDone_;    // the running thread waits for done head batches
-  const PageSource* source_ = nullptr;   // while running
-  std::deque<Queued> queue_;             // every batch not yet handed back, in order
-  std::size_t nextUntaken_ = 0;          // index in `queue_` of the first batch nobody took
-  std::size_t doneAtHead_ = 0;           // batches at the head of `queue_` that are all done
-  std::size_t doneAtHeadWanted_ = 0;     // what the running thread waits for, or 0
-  std::size_t firstWorkWakes_ = 0;       // wakes for the first work not yet taken by a thread
+  WakeSignal batchQueued_;              // a matcher waits for work or the stop
+  WakeSignal batchDone_;                // the running thread waits for done head batches
+  const PageSource* source_ = nullptr;  // while running
+  std::deque<Queued> queue_;            // every batch not yet handed back, in order
+  std::size_t nextUntaken_ = 0;         // index in `queue_` of the first batch nobody took
+  std::size_t doneAtHead_ = 0;          // batches at the head of `queue_` that are all done
+  std::size_t doneAtHeadWanted_ = 0;    // what the running thread waits for, or 0
+  std::size_t firstWorkWakes_ = 0;      // wakes for the first work not yet taken by a thread
   std::size_t startedThreads_ = 0;
   std::size_t batchesFilled_ = 0;
   std::size_t liveThreads_ = 0;     // started and able to match
