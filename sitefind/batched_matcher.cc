@@ -53,6 +53,17 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
       MatchNext(lock, ownMatcher_);
     } else if (MayFill()) {
       FillAndQueue(lock);
+    } else if (!ownMatcher_ && !noOwnMatcher_) {
+      lock.unlock();
+      try {
+        ownMatcher_.emplace(query_);
+      } catch (const std::bad_alloc&) {
+        noOwnMatcher_ = true;  // no room for its buffer: this thread only hands back
+      }
+      lock.lock();
+    } else if (const Claim claim = ownMatcher_ ? ClaimShared() : Claim{}; claim.batch) {
+      // Rather than wait for the head batches, helps match them.
+      MatchClaimed(lock, &*ownMatcher_, *claim.batch, claim.page);
     } else {
       // Wait for the head batch; while the queue is full, for a part of it, so that the
       // threads wake this one once for many batches.
@@ -154,14 +165,14 @@ void BatchedMatcher::MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher
   MatchClaimed(lock, matcher ? &*matcher : nullptr, queued, page);
 }
 
-BatchedMatcher::Queued* BatchedMatcher::ClaimShared(std::size_t& page) {
+BatchedMatcher::Claim BatchedMatcher::ClaimShared() {
   for (std::size_t i = doneAtHead_; i < nextUntaken_; ++i) {
     Queued& queued = queue_[i];
     if (queued.claimed.load(std::memory_order_relaxed) >= queued.pages) continue;
-    page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
-    if (page < queued.pages) return &queued;
+    const std::size_t page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
+    if (page < queued.pages) return {&queued, page};
   }
-  return nullptr;
+  return {};
 }
 
 bool BatchedMatcher::Shareable() const {
@@ -304,11 +315,14 @@ void BatchedMatcher::MatchBatches() {
       MatchNext(lock, matcher);
     } else if (MayFill()) {
       FillAndQueue(lock);
-    } else if (std::size_t page = 0; Queued* shared = ClaimShared(page)) {
+    } else if (const Claim claim = ClaimShared(); claim.batch) {
       // Nothing to take or fill (the queue is full behind a slow batch, or the walk has
       // ended): helps match the batches others took, so the last pages of a batch, and of the
       // site, are matched on many threads.
-      MatchClaimed(lock, &*matcher, *shared, page);
+      MatchClaimed(lock, &*matcher, *claim.batch, claim.page);
+    } else if (sourceEnded_) {
+      // Nothing will come: the thread ends now, beside the last batches, not after them.
+      return;
     } else {
       ++waitingThreads_;
       batchQueued_.Wait(lock, [this] {

@@ -116,9 +116,14 @@ class BatchedMatcher {
   void FillAndQueue(Lock& lock);
   // With the lock held, released meanwhile: matches the first untaken batch.
   void MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher);
-  // With the lock held: a taken batch with pages nobody has claimed yet, the earliest, with
-  // one of them claimed; else null.
-  Queued* ClaimShared(std::size_t& page);
+  // A page of a batch claimed by this thread, or no batch.
+  struct Claim {
+    Queued* batch = nullptr;
+    std::size_t page = 0;
+  };
+  // With the lock held: a page of the earliest taken batch with pages nobody has claimed yet,
+  // claimed; else no batch.
+  Claim ClaimShared();
   bool Shareable() const;
   // With the lock held, released meanwhile: matches the claimed page and every further one
   // left to claim, and when that completes the batch, finishes it and marks it done.
@@ -142,6 +147,7 @@ class BatchedMatcher {
   FirstWork firstWork_;
   // Only the running thread touches these.
   std::optional<ThreadMatcher> ownMatcher_;
+  bool noOwnMatcher_ = false;  // there was no room for it
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
