@@ -10,12 +10,14 @@
 namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                               MatchedHook onMatched, FirstWork firstWork)
+                               MatchedHook onMatched, FirstWork firstWork,
+                               BeforeThreads beforeThreads)
     : query_(query),
       mostThreads_(mostThreads),
       onBatch_(std::move(onBatch)),
       onMatched_(std::move(onMatched)),
-      firstWork_(std::move(firstWork)) {}
+      firstWork_(std::move(firstWork)),
+      beforeThreads_(std::move(beforeThreads)) {}
 
 BatchedMatcher::~BatchedMatcher() {
   {
@@ -266,11 +268,13 @@ bool BatchedMatcher::ThreadWanted() const {
 }
 
 void BatchedMatcher::StartThread(Lock& lock) {
+  const bool first = startedThreads_ == 0;
   ++startedThreads_;
   ++liveThreads_;
   lock.unlock();
   bool started = true;
   try {
+    if (first && beforeThreads_) beforeThreads_();
     threads_.emplace_back([this] { MatchBatches(); });
   } catch (const std::system_error&) {
     started = false;  // the system gives no more threads (a process or memory limit)
@@ -287,10 +291,10 @@ void BatchedMatcher::StartThread(Lock& lock) {
 void BatchedMatcher::MatchBatches() {
   // The pages this thread opens are its own (see PageOpener), so its opening and closing need
   // not wait on the other threads'.
-  platform::UseOwnFileTable();
+  const bool ownFileTable = platform::UseOwnFileTable();
   std::optional<ThreadMatcher> matcher;
   try {
-    matcher.emplace(query_);
+    matcher.emplace(query_, ownFileTable);
   } catch (const std::bad_alloc&) {
     // No room for this thread's buffer: the others and the running thread match.
     {

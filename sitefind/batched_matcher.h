@@ -44,6 +44,8 @@ class BatchedMatcher {
   using MatchedHook = std::function<void(Batch& batch)>;
   // Work a thread does before it takes a batch, one piece per call: false when there is none.
   using FirstWork = std::function<bool()>;
+  // Done on the running thread before the first matching thread starts.
+  using BeforeThreads = std::function<void()>;
   // The next page, or empty optional once there is none.
   using PageSource = std::function<std::optional<WalkedPage>()>;
 
@@ -51,19 +53,22 @@ class BatchedMatcher {
   // typical pages is about a megabyte of page text; the queue costs only the paths.
   static constexpr std::size_t kBatchPages = 32;
   static constexpr std::size_t kMostBatches = 64;
-  // Full batches taken before the first thread starts: a site of fewer pages (some 60, a
-  // couple of megabytes) is matched on the running thread alone, each batch as soon as it is
-  // taken, since starting a thread and handing pages over would cost it more than it gains.
-  // On a large site every batch matched so before the threads start is one thread's time.
-  static constexpr std::size_t kBatchesBeforeThreads = 2;
+  // Full batches taken before the first thread starts: a site of fewer pages (some 90, a few
+  // megabytes) is matched on the running thread alone, each batch as soon as it is taken,
+  // since starting a thread and handing pages over would cost it more than it gains. On a
+  // large site every batch matched so before the threads start is one thread's time.
+  static constexpr std::size_t kBatchesBeforeThreads = 3;
 
   // Starts no thread yet; at most `mostThreads` are started beside the running thread.
   // `onBatch` is called on the running thread only, in order; `onMatched`, when given, on the
   // thread that matched the batch, as soon as it is matched (so work that does not depend on
   // the order is spread over the threads). `firstWork`, when given, is done by the threads
-  // before matching whenever there is some (the walk's folders listed ahead).
+  // before matching whenever there is some (the walk's folders listed ahead). Each matching
+  // thread has a table of open files of its own where the system gives one, and `beforeThreads`
+  // is done before the first starts.
   BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                 MatchedHook onMatched = {}, FirstWork firstWork = {});
+                 MatchedHook onMatched = {}, FirstWork firstWork = {},
+                 BeforeThreads beforeThreads = {});
   // Stops the threads once they have matched the batches they took.
   ~BatchedMatcher();
 
@@ -99,7 +104,8 @@ class BatchedMatcher {
   using Lock = std::unique_lock<std::mutex>;
   // What one thread matches with: its page buffer and the folder it opens pages in.
   struct ThreadMatcher {
-    explicit ThreadMatcher(const SearchQuery& query) : pages(query) {}
+    explicit ThreadMatcher(const SearchQuery& query, bool ownFileTable = false)
+        : pages(query), opener(ownFileTable) {}
     PageMatcher pages;
     PageOpener opener;
   };
@@ -145,6 +151,7 @@ class BatchedMatcher {
   BatchSink onBatch_;
   MatchedHook onMatched_;
   FirstWork firstWork_;
+  BeforeThreads beforeThreads_;
   // Only the running thread touches these.
   std::optional<ThreadMatcher> ownMatcher_;
   bool noOwnMatcher_ = false;  // there was no room for it

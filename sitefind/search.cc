@@ -37,10 +37,10 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   }
   // The hit lines are made on the matching threads and written here, in the walk's order. The
   // matching threads take the pages from the walk themselves and list the folders it reaches
-  // next, so that no one thread feeds them all; the walk outlives them. Each thread opens the
-  // pages it matches in folders it opens itself, so that it can have a table of open files of
-  // its own.
-  SiteWalk walk(context.root, SearchExtensions(), SiteWalk::PageFolders::kNotHeld);
+  // next, so that no one thread feeds them all; the walk outlives them. A matching thread has
+  // a table of open files of its own and opens the pages it matches in folders it opens
+  // itself, so from the first one on the walk's folders are no longer held for the pages.
+  SiteWalk walk(context.root, SearchExtensions());
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
@@ -61,7 +61,7 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
         batch.pages = {};
         batch.text.shrink_to_fit();
       },
-      [&walk] { return walk.ListOneAhead(); });
+      [&walk] { return walk.ListOneAhead(); }, [&walk] { walk.StopHoldingFolders(); });
   const std::function<void()> wakeHelper = [&matcher] { matcher.WakeForFirstWork(); };
   matcher.Run([&walk, &wakeHelper] { return walk.Next(wakeHelper); });
   return report.hitCount();

@@ -92,6 +92,20 @@ struct SiteWalk::Shared {
   // Released by the matching threads too, and possibly after the walk has ended.
   std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
 
+  // The folders held for pages so far, while the walk holds them; with the mutex held. Once it
+  // stops, they are kept until the walk ends (see StopHoldingFolders).
+  std::vector<std::weak_ptr<const platform::OpenFolder>> heldSoFar;
+  std::vector<std::shared_ptr<const platform::OpenFolder>> keptToTheEnd;
+
+  void NoteHeld(const std::shared_ptr<const platform::OpenFolder>& folder) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (heldSoFar.size() == heldSoFar.capacity()) {
+      // Only those still held count: at most kMostFoldersHeldForPages at a time.
+      std::erase_if(heldSoFar, [](const auto& weak) { return weak.expired(); });
+    }
+    heldSoFar.push_back(folder);
+  }
+
   void Unlink(Folder& folder) {
     if (folder.wantedBefore) {
       folder.wantedBefore->wantedAfter = folder.wantedAfter;
@@ -121,10 +135,8 @@ struct SiteWalk::Shared {
   }
 };
 
-SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extensions,
-                   PageFolders pageFolders)
+SiteWalk::SiteWalk(std::string root, std::span<const std::string_view> extensions)
     : extensions_(extensions),
-      pageFolders_(pageFolders),
       root_(std::make_unique<Folder>(std::move(root), nullptr)),
       shared_(std::make_unique<Shared>()) {
   shared_->WantFirst(*root_);
@@ -147,9 +159,11 @@ std::optional<SiteWalk::Listing> SiteWalk::List(const Folder& folder) const {
   const auto entries = opened->List();
   if (!entries) return std::nullopt;
   std::shared_ptr<const platform::OpenFolder> held;
-  if (pageFolders_ == PageFolders::kHeld && shared_->held->load() < kMostFoldersHeldForPages) {
+  if (holdFolders_.load(std::memory_order_acquire) &&
+      shared_->held->load() < kMostFoldersHeldForPages) {
     const auto holder = std::make_shared<const HeldFolder>(std::move(*opened), shared_->held);
     held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
+    shared_->NoteHeld(held);
   }
   for (const platform::NarrowFolderEntry& entry : *entries) {
     if (entry.isFolder) {
@@ -198,6 +212,17 @@ bool SiteWalk::ListOneAhead() {
   }
   shared_->listed.notify_one();
   return listed;
+}
+
+void SiteWalk::StopHoldingFolders() {
+  holdFolders_.store(false, std::memory_order_release);
+  // A folder held so far was opened in the process's table: it is closed here, when the walk
+  // ends, never by a thread with a table of its own that lets go of its last page.
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  for (const auto& weak : shared_->heldSoFar) {
+    if (auto folder = weak.lock()) shared_->keptToTheEnd.push_back(std::move(folder));
+  }
+  shared_->heldSoFar.clear();
 }
 
 bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
@@ -279,7 +304,7 @@ std::optional<platform::FileReader> WalkedPage::Open() const {
 }
 
 std::optional<platform::FileReader> PageOpener::Open(const WalkedPage& page) {
-  if (page.folder) return page.Open();
+  if (page.folder && !ownFileTable_) return page.Open();
   const std::string_view folder = std::string_view(page.path).substr(0, page.nameStart);
   if (folder.empty()) return platform::FileReader::Open(page.path);
   if (folder != folderPath_) {

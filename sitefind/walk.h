@@ -2,6 +2,7 @@
 // system lists the entries, offering each file with a searched extension.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -34,15 +35,17 @@ struct WalkedPage {
   std::optional<platform::FileReader> Open() const;
 };
 
-// Opens pages on one thread relative to the folder of the last page it opened, which it holds
-// open itself, for pages whose folder the walk does not hold: on a thread with a table of open
-// files of its own (platform::UseOwnFileTable) no descriptor opened on another thread may be
-// used. A page whose folder is held is opened through it.
+// Opens pages on one thread: through the folder the page holds, else relative to the folder of
+// the last page it opened, which it holds open itself. On a thread with a table of open files
+// of its own (platform::UseOwnFileTable), `ownFileTable`, no descriptor opened on another
+// thread may be used, so a page's held folder is not.
 class PageOpener {
  public:
+  explicit PageOpener(bool ownFileTable = false) : ownFileTable_(ownFileTable) {}
   std::optional<platform::FileReader> Open(const WalkedPage& page);
 
  private:
+  bool ownFileTable_;
   std::string folderPath_;  // the folder last opened, or tried
   std::optional<platform::OpenFolder> folder_;
 };
@@ -56,12 +59,8 @@ class PageOpener {
 // there are.
 class SiteWalk {
  public:
-  // Whether pages hold their folder open while it is listed (see WalkedPage).
-  enum class PageFolders { kHeld, kNotHeld };
-
   // `root` is a folder text ending in a separator, or empty for the working directory.
-  SiteWalk(std::string root, std::span<const std::string_view> extensions,
-           PageFolders pageFolders = PageFolders::kHeld);
+  SiteWalk(std::string root, std::span<const std::string_view> extensions);
   ~SiteWalk();
   SiteWalk(const SiteWalk&) = delete;
   SiteWalk& operator=(const SiteWalk&) = delete;
@@ -77,6 +76,12 @@ class SiteWalk {
   // On a helper thread: lists the next folder the walk will reach, while not too many are
   // listed ahead already. False when there was none to list.
   bool ListOneAhead();
+
+  // From now on the pages of folders listed do not hold their folder (see WalkedPage), and the
+  // folders held so far stay open until the walk ends: called on the thread that walked so far
+  // before threads with tables of open files of their own start, since a descriptor means
+  // nothing on another table, neither for opening a page nor for closing the folder.
+  void StopHoldingFolders();
 
  private:
   struct Folder;
@@ -98,7 +103,7 @@ class SiteWalk {
   std::optional<Listing> List(const Folder& folder) const;
 
   std::span<const std::string_view> extensions_;
-  PageFolders pageFolders_;
+  std::atomic<bool> holdFolders_{true};
   std::unique_ptr<Folder> root_;
   std::unique_ptr<Shared> shared_;
   bool started_ = false;
