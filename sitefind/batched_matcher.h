@@ -3,12 +3,13 @@
 // writes them.
 //
 // Pages go in batches: one lock and at most one wake per batch, not per page. Any thread that
-// runs out of batches fills the next one from the source itself (one thread at a time), so no
-// single thread feeds all the others: a matching thread never sleeps while there are pages
-// to take and room in the queue, and the thread that runs the search, which alone hands the
-// batches back, sleeps until a part of the queue is ready. Threads are started only once the
-// site has turned out large and while batches wait untaken: a small site is matched by the
-// running thread alone.
+// runs short of batches fills more from the source itself (one thread at a time), until one
+// waits for every matching thread, so no single thread feeds all the others and a thread that
+// finishes a batch takes the next without sleeping. A thread with nothing to take or fill
+// (the queue full behind a slow batch, or the source at its end) helps match the pages of the
+// batches others took, one page at a time; so does the thread that runs the search, which
+// alone hands the batches back. Threads are started only once the site has turned out large
+// and while batches wait untaken: a small site is matched by the running thread alone.
 #pragma once
 
 #include <atomic>
