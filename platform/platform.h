@@ -193,6 +193,14 @@ class OpenFolder {
   bool listed_ = false;   // listed before: the next listing starts again from the first entry
 };
 
+// Gives the calling thread a table of open files of its own, a copy of the process's: what it
+// opens after this, only it can use, and its opening and closing no longer waits on the other
+// threads' (on Linux, every open and close of a process takes one lock; with a dozen threads
+// reading small files it is the most contended place). False where the system has no such
+// table (Windows) or refused; the thread then goes on with the process's table. Only a thread
+// that shares no file it opens later with another may call it.
+bool UseOwnFileTable();
+
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.
 std::optional<std::string> ResolvePath(std::string_view path);

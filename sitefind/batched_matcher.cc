@@ -5,22 +5,26 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace sitefind {
 
 BatchedMatcher::BatchedMatcher(const SearchQuery& query, unsigned mostThreads, BatchSink onBatch,
-                               MatchedHook onMatched, FirstWork firstWork)
+                               MatchedHook onMatched, FirstWork firstWork,
+                               BeforeThreads beforeThreads)
     : query_(query),
       mostThreads_(mostThreads),
       onBatch_(std::move(onBatch)),
       onMatched_(std::move(onMatched)),
-      firstWork_(std::move(firstWork)) {}
+      firstWork_(std::move(firstWork)),
+      beforeThreads_(std::move(beforeThreads)) {}
 
 BatchedMatcher::~BatchedMatcher() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  batchQueued_.notify_all();
+  batchQueued_.NotifyAll();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -34,7 +38,7 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
     ~SourceRelease() {
       if (!lock.owns_lock()) lock.lock();
       matcher.sourceEnded_ = true;
-      matcher.batchDone_.wait(lock, [this] { return !matcher.filling_; });
+      matcher.batchDone_.Wait(lock, [this] { return !matcher.filling_; });
       matcher.source_ = nullptr;
     }
   } release{*this, lock};
@@ -51,12 +55,23 @@ void BatchedMatcher::Run(const PageSource& nextPage) {
       MatchNext(lock, ownMatcher_);
     } else if (MayFill()) {
       FillAndQueue(lock);
+    } else if (!ownMatcher_ && !noOwnMatcher_) {
+      lock.unlock();
+      try {
+        ownMatcher_.emplace(query_);
+      } catch (const std::bad_alloc&) {
+        noOwnMatcher_ = true;  // no room for its buffer: this thread only hands back
+      }
+      lock.lock();
+    } else if (const Claim claim = ownMatcher_ ? ClaimShared() : Claim{}; claim.batch) {
+      // Rather than wait for the head batches, helps match them.
+      MatchClaimed(lock, &*ownMatcher_, *claim.batch, claim.page);
     } else {
       // Wait for the head batch; while the queue is full, for a part of it, so that the
       // threads wake this one once for many batches.
       const std::size_t count = queue_.size() >= kMostBatches ? kMostBatches / 4 : 1;
       doneAtHeadWanted_ = count;
-      batchDone_.wait(lock, [this, count] {
+      batchDone_.Wait(lock, [this, count] {
         return doneAtHead_ >= count || ThreadWanted() || liveThreads_ == 0 ||
                (sourceEnded_ && (queue_.empty() || nextUntaken_ < queue_.size()));
       });
@@ -75,7 +90,7 @@ void BatchedMatcher::WakeForFirstWork() {
     if (firstWorkWakes_ >= liveThreads_) return;
     ++firstWorkWakes_;
   }
-  batchQueued_.notify_one();
+  batchQueued_.NotifyOne();
 }
 
 bool BatchedMatcher::MayFill() const {
@@ -90,7 +105,7 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
     lock.unlock();
     // Wakes a waiting thread for the batch queued before, outside the lock, while this one
     // goes on filling: the threads that wait are not kept waiting for a wake to fill.
-    if (queued) batchQueued_.notify_one();
+    if (queued) batchQueued_.NotifyOne();
     Batch batch;
     std::exception_ptr failure;
     bool ended = false;
@@ -111,7 +126,8 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
     queued = false;
     if (!failure && !batch.pages.empty()) {
       try {
-        queue_.push_back(Queued{std::move(batch), false, nullptr});
+        batch.hits.resize(batch.pages.size());  // each page's place, for whichever thread
+        queue_.emplace_back(std::move(batch));
         ++batchesFilled_;
         queued = true;
       } catch (...) {
@@ -124,29 +140,88 @@ void BatchedMatcher::FillAndQueue(Lock& lock) {
       ended = true;
     }
     if (ended) sourceEnded_ = true;
-    // Go on while more threads wait for work than there are batches for them.
-    const std::size_t untaken = queue_.size() - nextUntaken_;
-    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || waitingThreads_ <= untaken) {
-      break;
-    }
+    // Go on until a batch waits for every matching thread, so that a thread that finishes one
+    // takes the next at once instead of sleeping until one is filled.
+    if (sourceEnded_ || stopping_ || queue_.size() >= kMostBatches || !FillWanted()) break;
   }
   filling_ = false;
-  if (queued) batchQueued_.notify_one();
-  if (sourceEnded_ || ThreadWanted()) batchDone_.notify_one();
+  if (queued) batchQueued_.NotifyOne();
+  if (sourceEnded_ || ThreadWanted()) batchDone_.NotifyOne();
 }
 
-void BatchedMatcher::MatchNext(Lock& lock, std::optional<PageMatcher>& matcher) {
+void BatchedMatcher::MatchNext(Lock& lock, std::optional<ThreadMatcher>& matcher) {
   // Batches stay where they are until handed back, and only a done one is handed back.
   Queued& queued = queue_[nextUntaken_++];
+  const std::size_t page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
+  // A thread that sleeps is woken by the one that takes a batch, for the next batch or for
+  // pages of this one, so no one thread pays for all the wakes.
+  const bool wake = waitingThreads_ != 0;
   lock.unlock();
+  if (wake) batchQueued_.NotifyOne();
   try {
     if (!matcher) matcher.emplace(query_);
-    Match(*matcher, queued);
   } catch (...) {
-    queued.failure = std::current_exception();
+    NoteFailure(queued, std::current_exception());
   }
   lock.lock();
-  MarkDone(queued);
+  MatchClaimed(lock, matcher ? &*matcher : nullptr, queued, page);
+}
+
+BatchedMatcher::Claim BatchedMatcher::ClaimShared() {
+  for (std::size_t i = doneAtHead_; i < nextUntaken_; ++i) {
+    Queued& queued = queue_[i];
+    if (queued.claimed.load(std::memory_order_relaxed) >= queued.pages) continue;
+    const std::size_t page = queued.claimed.fetch_add(1, std::memory_order_relaxed);
+    if (page < queued.pages) return {&queued, page};
+  }
+  return {};
+}
+
+bool BatchedMatcher::Shareable() const {
+  for (std::size_t i = doneAtHead_; i < nextUntaken_; ++i) {
+    if (queue_[i].claimed.load(std::memory_order_relaxed) < queue_[i].pages) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void BatchedMatcher::MatchClaimed(Lock& lock, ThreadMatcher* matcher, Queued& queued,
+                                  std::size_t page) {
+  lock.unlock();
+  Batch& batch = queued.batch;
+  const std::size_t count = queued.pages;
+  std::size_t matchedHere = 0;
+  for (; page < count; page = queued.claimed.fetch_add(1, std::memory_order_relaxed)) {
+    try {
+      // Without a matcher (no room for one) the page counts as failed, as noted before.
+      if (matcher) {
+        batch.hits[page] = matcher->pages.MatchFile(matcher->opener.Open(batch.pages[page]));
+      }
+    } catch (...) {
+      NoteFailure(queued, std::current_exception());
+    }
+    ++matchedHere;
+  }
+  // The thread that matched the last page finishes the batch: the count orders every other
+  // thread's pages before it. After its count, a thread that did not finish the batch no
+  // longer touches it.
+  const bool finished =
+      queued.matched.fetch_add(matchedHere, std::memory_order_acq_rel) + matchedHere == count;
+  if (finished && onMatched_) {
+    try {
+      onMatched_(batch);
+    } catch (...) {
+      NoteFailure(queued, std::current_exception());
+    }
+  }
+  lock.lock();
+  if (finished) MarkDone(queued);
+}
+
+void BatchedMatcher::NoteFailure(Queued& queued, std::exception_ptr failure) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!queued.failure) queued.failure = std::move(failure);
 }
 
 void BatchedMatcher::MarkDone(Queued& queued) {
@@ -154,7 +229,7 @@ void BatchedMatcher::MarkDone(Queued& queued) {
   while (doneAtHead_ < queue_.size() && queue_[doneAtHead_].done) ++doneAtHead_;
   if (doneAtHeadWanted_ != 0 && doneAtHead_ >= doneAtHeadWanted_) {
     doneAtHeadWanted_ = 0;  // one wake for one wait
-    batchDone_.notify_one();
+    batchDone_.NotifyOne();
   }
 }
 
@@ -162,34 +237,44 @@ void BatchedMatcher::HandBack(Lock& lock) {
   const bool wasFull = queue_.size() >= kMostBatches;
   while (doneAtHead_ != 0) {
     {
-      Queued head = std::move(queue_.front());
+      Batch head = std::move(queue_.front().batch);
+      const std::exception_ptr failure = queue_.front().failure;
       queue_.pop_front();
       --doneAtHead_;
       --nextUntaken_;  // the head batch was taken, so the index was past it
       lock.unlock();
-      if (head.failure) std::rethrow_exception(head.failure);
-      onBatch_(head.batch);
+      if (failure) std::rethrow_exception(failure);
+      onBatch_(head);
     }  // its pages let go of their folders here, outside the lock
     lock.lock();
   }
-  if (wasFull && queue_.size() < kMostBatches) batchQueued_.notify_one();  // room to fill
+  if (wasFull && queue_.size() < kMostBatches) batchQueued_.NotifyOne();  // room to fill
+}
+
+bool BatchedMatcher::FillWanted() const { return queue_.size() - nextUntaken_ < liveThreads_; }
+
+bool BatchedMatcher::RefillWanted() const {
+  return queue_.size() - nextUntaken_ < (liveThreads_ + 1) / 2;
 }
 
 bool BatchedMatcher::ThreadWanted() const {
-  // The first thread starts once the site has turned out large; each further one only when the
-  // threads there are leave more than one batch waiting. None starts once the source has ended.
+  // The first thread starts once the site has turned out large, and one more with each batch
+  // filled after, while batches wait untaken: a large site has all its threads within a few
+  // batches, a site only a little larger than the first batches no more threads than it has
+  // batches. None starts once the source has ended.
   const std::size_t untaken = queue_.size() - nextUntaken_;
-  const bool large = batchesFilled_ >= kBatchesBeforeThreads;
   return !stopping_ && !sourceEnded_ && !noMoreThreads_ && startedThreads_ < mostThreads_ &&
-         large && untaken >= (startedThreads_ == 0 ? 1u : 2u);
+         batchesFilled_ >= kBatchesBeforeThreads + startedThreads_ && untaken != 0;
 }
 
 void BatchedMatcher::StartThread(Lock& lock) {
+  const bool first = startedThreads_ == 0;
   ++startedThreads_;
   ++liveThreads_;
   lock.unlock();
   bool started = true;
   try {
+    if (first && beforeThreads_) beforeThreads_();
     threads_.emplace_back([this] { MatchBatches(); });
   } catch (const std::system_error&) {
     started = false;  // the system gives no more threads (a process or memory limit)
@@ -204,16 +289,19 @@ void BatchedMatcher::StartThread(Lock& lock) {
 }
 
 void BatchedMatcher::MatchBatches() {
-  std::optional<PageMatcher> matcher;
+  // The pages this thread opens are its own (see PageOpener), so its opening and closing need
+  // not wait on the other threads'.
+  const bool ownFileTable = platform::UseOwnFileTable();
+  std::optional<ThreadMatcher> matcher;
   try {
-    matcher.emplace(query_);
+    matcher.emplace(query_, ownFileTable);
   } catch (const std::bad_alloc&) {
     // No room for this thread's buffer: the others and the running thread match.
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       --liveThreads_;
     }
-    batchDone_.notify_one();
+    batchDone_.NotifyOne();
     return;
   }
   Lock lock(mutex_);
@@ -225,27 +313,30 @@ void BatchedMatcher::MatchBatches() {
       lock.lock();
     }
     if (stopping_) return;
-    if (nextUntaken_ < queue_.size()) {
+    if (MayFill() && RefillWanted()) {
+      FillAndQueue(lock);
+    } else if (nextUntaken_ < queue_.size()) {
       MatchNext(lock, matcher);
     } else if (MayFill()) {
       FillAndQueue(lock);
+    } else if (const Claim claim = ClaimShared(); claim.batch) {
+      // Nothing to take or fill (the queue is full behind a slow batch, or the walk has
+      // ended): helps match the batches others took, so the last pages of a batch, and of the
+      // site, are matched on many threads.
+      MatchClaimed(lock, &*matcher, *claim.batch, claim.page);
+    } else if (sourceEnded_) {
+      // Nothing will come: the thread ends now, beside the last batches, not after them.
+      return;
     } else {
       ++waitingThreads_;
-      batchQueued_.wait(lock, [this] {
-        return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill();
+      batchQueued_.Wait(lock, [this] {
+        return stopping_ || firstWorkWakes_ != 0 || nextUntaken_ < queue_.size() || MayFill() ||
+               Shareable();
       });
       --waitingThreads_;
       if (firstWorkWakes_ != 0) --firstWorkWakes_;
     }
   }
-}
-
-void BatchedMatcher::Match(PageMatcher& matcher, Queued& queued) const {
-  queued.batch.hits.reserve(queued.batch.pages.size());
-  for (const WalkedPage& page : queued.batch.pages) {
-    queued.batch.hits.push_back(matcher.MatchFile(page.Open()));
-  }
-  if (onMatched_) onMatched_(queued.batch);
 }
 
 }  // namespace sitefind

@@ -14,14 +14,18 @@ namespace sitefind {
 
 unsigned MatchingThreads(unsigned setting) {
   if (setting != 0) return setting;
-  return std::max(std::thread::hardware_concurrency(), 1u);
+  // The request's own thread walks, fills batches and hands them back beside the matching
+  // threads, so with one fewer of those every thread has a processor: a matching thread that
+  // waits for a processor while holding the head batch, or the walk, holds up all the others.
+  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+  return processors > 2 ? processors - 1 : processors;
 }
 
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
                         unsigned mostThreads) {
   HitReport report(context);
-  SiteWalk walk(context.root, SearchExtensions());
   if (mostThreads <= 1) {
+    SiteWalk walk(context.root, SearchExtensions());
     PageMatcher matcher(query);
     while (const auto page = walk.Next()) {
       if (const auto facts = matcher.MatchFile(page->Open())) {
@@ -33,28 +37,31 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   }
   // The hit lines are made on the matching threads and written here, in the walk's order. The
   // matching threads take the pages from the walk themselves and list the folders it reaches
-  // next, so that no one thread feeds them all; the walk outlives them.
+  // next, so that no one thread feeds them all; the walk outlives them. A matching thread has
+  // a table of open files of its own and opens the pages it matches in folders it opens
+  // itself, so from the first one on the walk's folders are no longer held for the pages.
+  SiteWalk walk(context.root, SearchExtensions());
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
-        report.AddLines(batch.text, static_cast<std::int32_t>(std::count_if(
-                                        batch.hits.begin(), batch.hits.end(),
-                                        [](const auto& hit) { return hit.has_value(); })));
+        report.AddLines(batch.text, static_cast<std::int32_t>(batch.hitsInText));
         report.Write();  // the lines of the pages finished together, at once
       },
       [&context](BatchedMatcher::Batch& batch) {
         for (std::size_t i = 0; i < batch.pages.size(); ++i) {
           if (batch.hits[i]) {
             batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
-            // The line holds the title and description now; the batch keeps only that it is a
-            // hit, so batches waiting to be handed back cost little more than their lines.
-            batch.hits[i].emplace();
+            ++batch.hitsInText;
           }
         }
-        // Nor are the pages needed any more: their paths go, and their folders are let go here.
+        // The lines hold the titles and descriptions now, so the facts go, and the pages with
+        // their paths: a batch waiting to be handed back costs its lines alone (a full queue
+        // of pages that are all hits is then some 64 x 32 lines of 200 bytes).
+        batch.hits = {};
         batch.pages = {};
+        batch.text.shrink_to_fit();
       },
-      [&walk] { return walk.ListOneAhead(); });
+      [&walk] { return walk.ListOneAhead(); }, [&walk] { walk.StopHoldingFolders(); });
   const std::function<void()> wakeHelper = [&matcher] { matcher.WakeForFirstWork(); };
   matcher.Run([&walk, &wakeHelper] { return walk.Next(wakeHelper); });
   return report.hitCount();

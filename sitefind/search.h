@@ -10,7 +10,8 @@
 namespace sitefind {
 
 // The most threads that match pages for a `Threads` setting: the setting itself, or for 0 one
-// per processor. 1 means none beside the walk.
+// per processor with the request's own thread counted (on one or two processors, one each
+// beside it). 1 means none beside the walk.
 unsigned MatchingThreads(unsigned setting);
 
 // Walks the site from the context's root and writes a list line for every page that matches;

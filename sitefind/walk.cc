@@ -92,6 +92,20 @@ struct SiteWalk::Shared {
   // Released by the matching threads too, and possibly after the walk has ended.
   std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
 
+  // The folders held for pages so far, while the walk holds them; with the mutex held. Once it
+  // stops, they are kept until the walk ends (see StopHoldingFolders).
+  std::vector<std::weak_ptr<const platform::OpenFolder>> heldSoFar;
+  std::vector<std::shared_ptr<const platform::OpenFolder>> keptToTheEnd;
+
+  void NoteHeld(const std::shared_ptr<const platform::OpenFolder>& folder) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (heldSoFar.size() == heldSoFar.capacity()) {
+      // Only those still held count: at most kMostFoldersHeldForPages at a time.
+      std::erase_if(heldSoFar, [](const auto& weak) { return weak.expired(); });
+    }
+    heldSoFar.push_back(folder);
+  }
+
   void Unlink(Folder& folder) {
     if (folder.wantedBefore) {
       folder.wantedBefore->wantedAfter = folder.wantedAfter;
@@ -145,9 +159,11 @@ std::optional<SiteWalk::Listing> SiteWalk::List(const Folder& folder) const {
   const auto entries = opened->List();
   if (!entries) return std::nullopt;
   std::shared_ptr<const platform::OpenFolder> held;
-  if (shared_->held->load() < kMostFoldersHeldForPages) {
+  if (holdFolders_.load(std::memory_order_acquire) &&
+      shared_->held->load() < kMostFoldersHeldForPages) {
     const auto holder = std::make_shared<const HeldFolder>(std::move(*opened), shared_->held);
     held = std::shared_ptr<const platform::OpenFolder>(holder, &holder->folder);
+    shared_->NoteHeld(held);
   }
   for (const platform::NarrowFolderEntry& entry : *entries) {
     if (entry.isFolder) {
@@ -196,6 +212,17 @@ bool SiteWalk::ListOneAhead() {
   }
   shared_->listed.notify_one();
   return listed;
+}
+
+void SiteWalk::StopHoldingFolders() {
+  holdFolders_.store(false, std::memory_order_release);
+  // A folder held so far was opened in the process's table: it is closed here, when the walk
+  // ends, never by a thread with a table of its own that lets go of its last page.
+  const std::lock_guard<std::mutex> lock(shared_->mutex);
+  for (const auto& weak : shared_->heldSoFar) {
+    if (auto folder = weak.lock()) shared_->keptToTheEnd.push_back(std::move(folder));
+  }
+  shared_->heldSoFar.clear();
 }
 
 bool SiteWalk::Enter(Folder& folder, const std::function<void()>& wakeHelper) {
@@ -274,6 +301,20 @@ bool HasSearchedExtension(std::string_view name, std::span<const std::string_vie
 std::optional<platform::FileReader> WalkedPage::Open() const {
   if (folder) return folder->OpenFile(name());
   return platform::FileReader::Open(path);
+}
+
+std::optional<platform::FileReader> PageOpener::Open(const WalkedPage& page) {
+  if (page.folder && !ownFileTable_) return page.Open();
+  const std::string_view folder = std::string_view(page.path).substr(0, page.nameStart);
+  if (folder.empty()) return platform::FileReader::Open(page.path);
+  if (folder != folderPath_) {
+    folder_.reset();  // one folder open at a time
+    folderPath_ = folder;
+    folder_ = platform::OpenFolder::Open(folderPath_);
+  }
+  // A folder that cannot be opened may still let its files be opened by their paths.
+  if (!folder_) return platform::FileReader::Open(page.path);
+  return folder_->OpenFile(page.name());
 }
 
 void WalkFolder(const std::string& root, std::span<const std::string_view> extensions,

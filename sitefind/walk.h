@@ -2,6 +2,7 @@
 // system lists the entries, offering each file with a searched extension.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -34,6 +35,21 @@ struct WalkedPage {
   std::optional<platform::FileReader> Open() const;
 };
 
+// Opens pages on one thread: through the folder the page holds, else relative to the folder of
+// the last page it opened, which it holds open itself. On a thread with a table of open files
+// of its own (platform::UseOwnFileTable), `ownFileTable`, no descriptor opened on another
+// thread may be used, so a page's held folder is not.
+class PageOpener {
+ public:
+  explicit PageOpener(bool ownFileTable = false) : ownFileTable_(ownFileTable) {}
+  std::optional<platform::FileReader> Open(const WalkedPage& page);
+
+ private:
+  bool ownFileTable_;
+  std::string folderPath_;  // the folder last opened, or tried
+  std::optional<platform::OpenFolder> folder_;
+};
+
 // The walk from one root, depth first, one page at a time. Whichever thread asks for the next
 // page (one at a time) gets the pages in walk order; helper threads may meanwhile list folders
 // the walk will reach soon (ListOneAhead), so that listing folders, which costs the file system
@@ -61,6 +77,12 @@ class SiteWalk {
   // listed ahead already. False when there was none to list.
   bool ListOneAhead();
 
+  // From now on the pages of folders listed do not hold their folder (see WalkedPage), and the
+  // folders held so far stay open until the walk ends: called on the thread that walked so far
+  // before threads with tables of open files of their own start, since a descriptor means
+  // nothing on another table, neither for opening a page nor for closing the folder.
+  void StopHoldingFolders();
+
  private:
   struct Folder;
   struct Listing;
@@ -81,6 +103,7 @@ class SiteWalk {
   std::optional<Listing> List(const Folder& folder) const;
 
   std::span<const std::string_view> extensions_;
+  std::atomic<bool> holdFolders_{true};
   std::unique_ptr<Folder> root_;
   std::unique_ptr<Shared> shared_;
   bool started_ = false;
