@@ -47,7 +47,7 @@ class HitReport {
   explicit HitReport(const SearchContext& context) : lineWriter_(context) {}
 
   void Add(std::string_view path, const PageFacts& facts);
-  // Adds `count` hit lines made with FormatHitLine beforehand.
+  // Adds `count` hit lines made beforehand (by a HitLineWriter of the same search).
   void AddLines(std::string_view lines, std::int32_t count);
   // Writes the lines added since the last write.
   void Write();

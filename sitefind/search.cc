@@ -41,16 +41,18 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   // a table of open files of its own and opens the pages it matches in folders it opens
   // itself, so from the first one on the walk's folders are no longer held for the pages.
   SiteWalk walk(context.root, SearchExtensions());
+  // Shared by the matching threads: it only reads what it escaped once for the whole search.
+  const HitLineWriter lineWriter(context);
   BatchedMatcher matcher(
       query, mostThreads,
       [&report](const BatchedMatcher::Batch& batch) {
         report.AddLines(batch.text, static_cast<std::int32_t>(batch.hitsInText));
         report.Write();  // the lines of the pages finished together, at once
       },
-      [&context](BatchedMatcher::Batch& batch) {
+      [&lineWriter](BatchedMatcher::Batch& batch) {
         for (std::size_t i = 0; i < batch.pages.size(); ++i) {
           if (batch.hits[i]) {
-            batch.text += FormatHitLine(context, batch.pages[i].path, *batch.hits[i]);
+            lineWriter.Append(batch.text, batch.pages[i].path, *batch.hits[i]);
             ++batch.hitsInText;
           }
         }
