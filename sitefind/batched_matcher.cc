@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/platform.h"
@@ -263,8 +264,22 @@ bool BatchedMatcher::ThreadWanted() const {
   // batches, a site only a little larger than the first batches no more threads than it has
   // batches. None starts once the source has ended.
   const std::size_t untaken = queue_.size() - nextUntaken_;
-  return !stopping_ && !sourceEnded_ && !noMoreThreads_ && startedThreads_ < mostThreads_ &&
-         batchesFilled_ >= kBatchesBeforeThreads + startedThreads_ && untaken != 0;
+  return !stopping_ && !sourceEnded_ && !noMoreThreads_ &&
+         batchesFilled_ >= kBatchesBeforeThreads + startedThreads_ && untaken != 0 &&
+         startedThreads_ < MostThreads();
+}
+
+unsigned BatchedMatcher::MostThreads() const {
+  if (mostThreads_ != kByProcessors) return mostThreads_;
+  if (!byProcessors_) {
+    // The request's own thread walks, fills batches and hands them back beside the matching
+    // threads, so with one fewer of those every thread has a processor: a matching thread that
+    // waits for a processor while holding the head batch, or the walk, holds up all the
+    // others.
+    const unsigned processors = std::thread::hardware_concurrency();
+    byProcessors_ = processors > 2 ? processors - 1 : processors == 2 ? 2 : 0;
+  }
+  return *byProcessors_;
 }
 
 void BatchedMatcher::StartThread(Lock& lock) {

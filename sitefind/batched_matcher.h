@@ -17,6 +17,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,6 +60,11 @@ class BatchedMatcher {
   // since starting a thread and handing pages over would cost it more than it gains. On a
   // large site every batch matched so before the threads start is one thread's time.
   static constexpr std::size_t kBatchesBeforeThreads = 3;
+
+  // `mostThreads` for one thread per processor with the running thread counted (on one or two
+  // processors, one each beside it; none on one). The processors are counted when the first
+  // thread is wanted, so a small site's search, which starts none, does not ask the system.
+  static constexpr unsigned kByProcessors = std::numeric_limits<unsigned>::max();
 
   // Starts no thread yet; at most `mostThreads` are started beside the running thread.
   // `onBatch` is called on the running thread only, in order; `onMatched`, when given, on the
@@ -144,11 +150,14 @@ class BatchedMatcher {
   void HandBack(Lock& lock);
   // With the lock held: true when a thread should be started now.
   bool ThreadWanted() const;
+  // With the lock held: the most threads, kByProcessors found out on first use.
+  unsigned MostThreads() const;
   void StartThread(Lock& lock);
   void MatchBatches();
 
   const SearchQuery& query_;
   const unsigned mostThreads_;
+  mutable std::optional<unsigned> byProcessors_;  // with the lock held
   BatchSink onBatch_;
   MatchedHook onMatched_;
   FirstWork firstWork_;

@@ -51,13 +51,16 @@ void Run(toolkit::ResponseProgress& response) {
     return;
   }
 
-  toolkit::narrow::WriteContentType();
+  // The page's head leaves in one write, before the search root is looked for; the hit lines
+  // leave as the walk finds them; the page's end in one write.
+  toolkit::GatheredOutput out;
+  toolkit::narrow::WriteContentType(out);
   response.HeaderWritten();
-  toolkit::narrow::BeginHtmlPage("Search result");
+  toolkit::narrow::BeginHtmlPage("Search result", out);
   response.PageBegun();
 
   // The dump shows the server's environment, so only a site that allows it gets it.
-  if (settings.allowDebug && request.FindField("debug=")) sitefind::WriteEnvironmentDump();
+  if (settings.allowDebug && request.FindField("debug=")) sitefind::WriteEnvironmentDump(out);
 
   const std::string searchMode = request.FindField("search=").value_or("or");
   std::vector<std::string> searchWords;
@@ -66,30 +69,30 @@ void Run(toolkit::ResponseProgress& response) {
   }
 
   if (searchWords.empty()) {
-    toolkit::PrintBytes("no search parameters entered");
+    out.PrintBytes("no search parameters entered");
   } else {
     const std::string searchDisplay = sitefind::SearchDisplay(searchWords, searchMode);
-    toolkit::PrintBytes("<CENTER><H1>Search result</H1></CENTER><p>\n");
-    toolkit::PrintBytes("Searching for %s <p>", searchDisplay);
-    toolkit::PrintBytes("<UL>\n");
+    out.PrintBytes("<CENTER><H1>Search result</H1></CENTER><p>\n");
+    out.PrintBytes("Searching for %s <p>", searchDisplay);
+    out.PrintBytes("<UL>\n");
+    out.Flush();
 
     const auto host = platform::ProcessEnvironment().GetNarrow("HTTP_HOST");
     const sitefind::SearchContext context = sitefind::ChooseSearchRoot(
         request, base, settings.searchRoots, "HTTP://" + host.value_or("") + "/");
 
-    const std::int32_t hitCount =
-        sitefind::SearchSite(context, sitefind::SearchQuery(searchWords, searchMode),
-                             sitefind::MatchingThreads(settings.threads));
+    const std::int32_t hitCount = sitefind::SearchSite(
+        context, sitefind::SearchQuery(searchWords, searchMode), settings.threads);
 
-    toolkit::PrintBytes("</UL>\n");
+    out.PrintBytes("</UL>\n");
     if (hitCount != 0) {
-      toolkit::PrintBytes("Found <B>%d</B> hits for %s", hitCount, searchDisplay);
+      out.PrintBytes("Found <B>%d</B> hits for %s", hitCount, searchDisplay);
     } else {
-      toolkit::PrintBytes("<B>No hits found</B> !!!\n");
+      out.PrintBytes("<B>No hits found</B> !!!\n");
     }
   }
 
-  toolkit::narrow::EndHtmlPage();
+  toolkit::narrow::EndHtmlPage(out);
 }
 
 }  // namespace

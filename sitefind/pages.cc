@@ -8,33 +8,38 @@
 
 namespace sitefind {
 
+// Each page is one step within which nothing waits, so it leaves in one write.
+
 void WriteSettingsErrorPage(std::string_view error) {
-  toolkit::narrow::WriteContentType();
-  toolkit::narrow::BeginHtmlPage("Settings error");
-  toolkit::PrintBytes("Settings error: %s\n<br>", error);
-  toolkit::narrow::EndHtmlPage();
+  toolkit::GatheredOutput out;
+  toolkit::narrow::WriteContentType(out);
+  toolkit::narrow::BeginHtmlPage("Settings error", out);
+  out.PrintBytes("Settings error: %s\n<br>", error);
+  toolkit::narrow::EndHtmlPage(out);
 }
 
 void WriteNotCertifiedPage() {
   const auto serverName = platform::ProcessEnvironment().GetNarrow("SERVER_NAME");
-  toolkit::narrow::WriteContentType();
-  toolkit::narrow::BeginHtmlPage("Server not certified");
+  toolkit::GatheredOutput out;
+  toolkit::narrow::WriteContentType(out);
+  toolkit::narrow::BeginHtmlPage("Server not certified", out);
   // Some servers fill the name from the request's Host header: shown as text, never as markup.
-  toolkit::PrintBytes("The requesting server is not certified.\nServer name:%s",
-                      toolkit::HtmlAttributeEscape(serverName.value_or("(null)")));
-  toolkit::narrow::EndHtmlPage();
+  out.PrintBytes("The requesting server is not certified.\nServer name:%s",
+                 toolkit::HtmlAttributeEscape(serverName.value_or("(null)")));
+  toolkit::narrow::EndHtmlPage(out);
 }
 
 void WriteUnknownRequestPage() {
-  toolkit::narrow::WriteContentType();
-  toolkit::narrow::BeginHtmlPage("UNKNOWN REQUEST");
-  toolkit::PrintBytes("UNKNOWN request BMS ERROR 0xFFFFFFFF.\n");
-  toolkit::narrow::EndHtmlPage();
+  toolkit::GatheredOutput out;
+  toolkit::narrow::WriteContentType(out);
+  toolkit::narrow::BeginHtmlPage("UNKNOWN REQUEST", out);
+  out.PrintBytes("UNKNOWN request BMS ERROR 0xFFFFFFFF.\n");
+  toolkit::narrow::EndHtmlPage(out);
 }
 
-void WriteEnvironmentDump() {
+void WriteEnvironmentDump(toolkit::GatheredOutput& out) {
   for (const std::string& entry : platform::ProcessEnvironment().EntriesNarrow()) {
-    toolkit::PrintBytes("%s\n", toolkit::TraceEntry(std::string_view(entry)));
+    out.PrintBytes("%s\n", toolkit::TraceEntry(std::string_view(entry)));
   }
 }
 

@@ -1,6 +1,8 @@
 // The pages and page texts of sitefind other than the hit lines, in its 8-bit frame.
 #pragma once
 
+#include "toolkit/output.h"
+
 #include <string_view>
 
 namespace sitefind {
@@ -16,6 +18,6 @@ void WriteNotCertifiedPage();
 void WriteUnknownRequestPage();
 
 // Every environment entry of the process, one per line, secrets masked and escaped for the page.
-void WriteEnvironmentDump();
+void WriteEnvironmentDump(toolkit::GatheredOutput& out);
 
 }  // namespace sitefind

@@ -1,9 +1,6 @@
 #include "sitefind/search.h"
 
-#include <algorithm>
 #include <functional>
-#include <thread>
-#include <utility>
 
 #include "sitefind/batched_matcher.h"
 #include "sitefind/page_matcher.h"
@@ -12,19 +9,10 @@
 
 namespace sitefind {
 
-unsigned MatchingThreads(unsigned setting) {
-  if (setting != 0) return setting;
-  // The request's own thread walks, fills batches and hands them back beside the matching
-  // threads, so with one fewer of those every thread has a processor: a matching thread that
-  // waits for a processor while holding the head batch, or the walk, holds up all the others.
-  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
-  return processors > 2 ? processors - 1 : processors;
-}
-
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
-                        unsigned mostThreads) {
+                        unsigned threadsSetting) {
   HitReport report(context);
-  if (mostThreads <= 1) {
+  if (threadsSetting == 1) {
     SiteWalk walk(context.root, SearchExtensions());
     PageMatcher matcher(query);
     while (const auto page = walk.Next()) {
@@ -44,7 +32,7 @@ std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
   // Shared by the matching threads: it only reads what it escaped once for the whole search.
   const HitLineWriter lineWriter(context);
   BatchedMatcher matcher(
-      query, mostThreads,
+      query, threadsSetting == 0 ? BatchedMatcher::kByProcessors : threadsSetting,
       [&report](const BatchedMatcher::Batch& batch) {
         report.AddLines(batch.text, static_cast<std::int32_t>(batch.hitsInText));
         report.Write();  // the lines of the pages finished together, at once

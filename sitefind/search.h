@@ -9,16 +9,13 @@
 
 namespace sitefind {
 
-// The most threads that match pages for a `Threads` setting: the setting itself, or for 0 one
-// per processor with the request's own thread counted (on one or two processors, one each
-// beside it). 1 means none beside the walk.
-unsigned MatchingThreads(unsigned setting);
-
 // Walks the site from the context's root and writes a list line for every page that matches;
 // returns how many were written. With one thread the walk reads and matches each page itself
 // and writes its line at once; with more, the pages go to matching threads, started as the work
 // asks, and the hits are written in the walk's order, so the page is the same byte for byte.
+// `threadsSetting` is the `Threads` setting: 1 is one thread, 0 leaves the number to the
+// processors (counted only once the site turns out large enough for threads).
 std::int32_t SearchSite(const SearchContext& context, const SearchQuery& query,
-                        unsigned mostThreads);
+                        unsigned threadsSetting);
 
 }  // namespace sitefind

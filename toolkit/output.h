@@ -62,6 +62,10 @@ class GatheredOutput {
   void PrintUtf8(std::u16string_view format, const Args&... args) {
     Text(platform::Utf16ToUtf8(Format(format, args...)));
   }
+  template <class... Args>
+  void PrintBytes(std::string_view format, const Args&... args) {
+    Text(Format(format, args...));
+  }
   // Writes what is gathered, if anything.
   void Flush();
 

@@ -56,15 +56,27 @@ namespace narrow {
 
 void WriteContentType() { WriteText("Content-type: text/html\n\n"); }
 
+void WriteContentType(GatheredOutput& out) { out.Text("Content-type: text/html\n\n"); }
+
 void BeginHtmlPage(std::string_view title) {
-  PrintBytes("<HTML>\n");
-  PrintBytes("<HEAD><TITLE>%s</TITLE></HEAD><p>\n", title);
-  PrintBytes("<BODY>\n");
+  GatheredOutput out;
+  narrow::BeginHtmlPage(title, out);
+}
+
+void BeginHtmlPage(std::string_view title, GatheredOutput& out) {
+  out.PrintBytes("<HTML>\n");
+  out.PrintBytes("<HEAD><TITLE>%s</TITLE></HEAD><p>\n", title);
+  out.PrintBytes("<BODY>\n");
 }
 
 void EndHtmlPage() {
-  PrintBytes("</BODY>\n");
-  PrintBytes("</HTML>\n");
+  GatheredOutput out;
+  narrow::EndHtmlPage(out);
+}
+
+void EndHtmlPage(GatheredOutput& out) {
+  out.PrintBytes("</BODY>\n");
+  out.PrintBytes("</HTML>\n");
 }
 
 }  // namespace narrow

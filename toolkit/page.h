@@ -29,10 +29,13 @@ void WriteNotCertifiedPage();
 namespace narrow {
 // "Content-type: text/html\n\n".
 void WriteContentType();
-// "<HTML>\n", "<HEAD><TITLE>%s</TITLE></HEAD><p>\n", "<BODY>\n".
+void WriteContentType(GatheredOutput& out);
+// "<HTML>\n", "<HEAD><TITLE>%s</TITLE></HEAD><p>\n", "<BODY>\n", in one write.
 void BeginHtmlPage(std::string_view title);
-// "</BODY>\n", "</HTML>\n".
+void BeginHtmlPage(std::string_view title, GatheredOutput& out);
+// "</BODY>\n", "</HTML>\n", in one write.
 void EndHtmlPage();
+void EndHtmlPage(GatheredOutput& out);
 }  // namespace narrow
 
 }  // namespace toolkit

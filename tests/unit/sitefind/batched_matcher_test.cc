@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,12 +107,15 @@ TEST(BatchedMatcher, HandsBackHitsInTheSourcesOrder) {
   const Lines expected = MatchedAlone(paths, query);
   ASSERT_EQ(expected.size(), 1388u);
 
-  // No thread allowed (the running thread matches everything), one, and several.
-  for (const unsigned mostThreads : {0u, 1u, 3u, 8u}) {
+  // No thread allowed (the running thread matches everything), one, several, and as many as
+  // the processors give.
+  for (const unsigned mostThreads : {0u, 1u, 3u, 8u, BatchedMatcher::kByProcessors}) {
     const BatchRun run = MatchedInBatches(paths, query, mostThreads);
     EXPECT_EQ(run.lines, expected) << "at most " << mostThreads << " threads";
     EXPECT_EQ(run.matchedText, TitleLines(expected)) << "at most " << mostThreads << " threads";
-    EXPECT_LE(run.threads, mostThreads);
+    EXPECT_LE(run.threads, mostThreads == BatchedMatcher::kByProcessors
+                               ? std::thread::hardware_concurrency()
+                               : mostThreads);
   }
 }
 
