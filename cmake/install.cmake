@@ -145,6 +145,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
 # glibc and nettle dynamically, so that Debian's security updates reach them.
 if(SITE_CGI_STATIC)
   set(CPACK_GENERATOR TGZ)
+  # site-cgi-<version>-Linux-static.tar.gz: the standalone tarball, told apart from the tarball
+  # a default build makes.
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-static)
 else()
   set(CPACK_GENERATOR "TGZ;DEB")
 endif()
