@@ -16,9 +16,11 @@
  * The search walks as sitefind does: each folder opened relative to the one it is listed in,
  * its identity taken with fstat (a folder already on the way down is not entered again), its
  * entries read until there are none; every file whose extension is .htm, .html or .asp in any
- * letter case is read to its end and looked through for the word (memmem: exact bytes, which
- * costs less than sitefind's matching of any letter case). The answer, the number of pages
- * that hold the word, leaves in one write. */
+ * letter case is read to its end and looked through for the word with memmem (exact bytes),
+ * so that every byte read is looked at once. The C library's memmem takes a byte at a time,
+ * which on the small site costs more instructions than all of sitefind's run: the bound's
+ * search is not the least a search can cost, only its system calls are. The answer, the number
+ * of pages that hold the word, leaves in one write. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <strings.h>
