@@ -70,6 +70,7 @@ void Run(toolkit::ResponseProgress& response) {
   out.PrintUtf8(u"</script>\n");
   ServeRequestedPage(request, htmlDir, debug, out);
   toolkit::EndHtmlPage(out);
+  out.FlushLast();
 }
 
 }  // namespace

@@ -266,6 +266,10 @@ class Console {
   virtual std::string ReadInput(std::size_t maxBytes) = 0;
   // Writes the bytes in full before it returns. Write errors are ignored.
   virtual void WriteOutput(std::string_view bytes) = 0;
+  // The response's last bytes: after them nothing is written and nothing waits before the
+  // response ends, so a console whose responses end with a message of their own (a FastCGI
+  // request's) may send the bytes together with that end. Otherwise as WriteOutput.
+  virtual void WriteLastOutput(std::string_view bytes) { WriteOutput(bytes); }
 };
 
 // The running process's environment and console, or the test doubles put in their place; while

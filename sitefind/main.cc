@@ -93,6 +93,7 @@ void Run(toolkit::ResponseProgress& response) {
   }
 
   toolkit::narrow::EndHtmlPage(out);
+  out.FlushLast();
 }
 
 }  // namespace

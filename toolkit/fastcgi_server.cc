@@ -1,56 +1,23 @@
 #include "toolkit/fastcgi_server.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/listed_environment.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "platform/unicode.h"
+#include "toolkit/fastcgi_request_console.h"
 
 namespace toolkit::fastcgi {
 namespace {
 
 constexpr std::chrono::seconds kIdleLimit{30};
 constexpr std::size_t kReadSize = 64 * 1024;
-
-// The request's body as standard input and its answer as STDOUT records, each write sent at
-// once. When the server has gone, the rest of the answer is dropped.
-class RequestConsole final : public platform::Console {
- public:
-  RequestConsole(platform::StreamConnection& connection, std::uint16_t requestId,
-                 std::string body)
-      : connection_(connection), requestId_(requestId), body_(std::move(body)) {}
-
-  std::string ReadInput(std::size_t maxBytes) override {
-    const std::size_t count = std::min(maxBytes, body_.size() - read_);
-    std::string bytes = body_.substr(read_, count);
-    read_ += count;
-    return bytes;
-  }
-
-  void WriteOutput(std::string_view bytes) override {
-    if (bytes.empty()) return;
-    // The bytes leave from where they are, framed by the records' headers: no copy is made.
-    const StdoutRecords records(requestId_, bytes);
-    if (connected_) connected_ = connection_.WriteAll(records.parts());
-  }
-
-  void Send(std::string_view records) {
-    if (connected_) connected_ = connection_.WriteAll(records);
-  }
-  bool connected() const { return connected_; }
-
- private:
-  platform::StreamConnection& connection_;
-  std::uint16_t requestId_;
-  std::string body_;
-  std::size_t read_ = 0;
-  bool connected_ = true;
-};
 
 platform::Variables VariablesOf(std::vector<NameValue> params) {
   platform::Variables variables;
@@ -65,7 +32,9 @@ platform::Variables VariablesOf(std::vector<NameValue> params) {
 bool AnswerRequest(platform::StreamConnection& connection, Request request,
                    const std::function<void()>& answer) {
   platform::ListedEnvironment environment(VariablesOf(std::move(request.params)));
-  RequestConsole console(connection, request.id, std::move(request.body));
+  RequestConsole console(
+      [&connection](std::span<const std::string_view> parts) { return connection.WriteAll(parts); },
+      request.id, std::move(request.body));
   {
     platform::ScopedRequest scope(environment, console);
     try {
@@ -74,9 +43,7 @@ bool AnswerRequest(platform::StreamConnection& connection, Request request,
       // The flow closes its own page; whatever escapes it ends this request only.
     }
   }
-  std::string end;
-  AppendEndOfRequest(end, request.id, 0, ProtocolStatus::kRequestComplete);
-  console.Send(end);
+  console.End();
   return console.connected();
 }
 

@@ -83,6 +83,12 @@ void GatheredOutput::Flush() {
   pending_.clear();
 }
 
+void GatheredOutput::FlushLast() {
+  if (pending_.empty()) return;
+  platform::ProcessConsole().WriteLastOutput(pending_);
+  pending_.clear();
+}
+
 void GatheredOutput::FlushWhenFull() {
   if (pending_.size() >= kGatheredChunk) Flush();
 }

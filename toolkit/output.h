@@ -68,6 +68,9 @@ class GatheredOutput {
   }
   // Writes what is gathered, if anything.
   void Flush();
+  // Writes what is gathered as the response's last bytes (Console::WriteLastOutput): at the end
+  // of a page, after which the program only returns.
+  void FlushLast();
 
  private:
   void FlushWhenFull();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tests/support/scratch_folder.h"
 #include "toolkit/fastcgi_connection.h"
 #include "toolkit/fastcgi_records.h"
+#include "toolkit/fastcgi_request_console.h"
 #include "toolkit/fastcgi_server.h"
 
 namespace toolkit::fastcgi {
@@ -251,6 +253,52 @@ TEST(FastCgiConnection, RecordsOfOtherRequestsArePassedOver) {
   ASSERT_TRUE(request);
   EXPECT_EQ(request->body, "b");
   ASSERT_EQ(request->params.size(), 1u);
+}
+
+// Each write leaves at once in one send; the answer's last bytes leave with the end of the
+// request in one send, or, should something be written after them, before it.
+TEST(FastCgiRequestConsole, TheLastBytesLeaveWithTheEnd) {
+  std::vector<std::string> sends;
+  const auto record = [&sends](std::span<const std::string_view> parts) {
+    std::string sent;
+    for (const std::string_view part : parts) sent += part;
+    sends.push_back(sent);
+    return true;
+  };
+  const auto stdoutOf = [](std::string_view bytes) {
+    std::string out;
+    AppendStdout(out, 3, bytes);
+    return out;
+  };
+  std::string end;
+  AppendEndOfRequest(end, 3, 0, ProtocolStatus::kRequestComplete);
+
+  RequestConsole console(record, 3, "body");
+  EXPECT_EQ(console.ReadInput(10), "body");
+  console.WriteOutput("head");
+  console.WriteLastOutput("tail");
+  EXPECT_EQ(sends, std::vector<std::string>{stdoutOf("head")});
+  console.End();
+  EXPECT_EQ(sends, (std::vector<std::string>{stdoutOf("head"), stdoutOf("tail") + end}));
+
+  sends.clear();
+  RequestConsole later(record, 3, "");
+  later.WriteLastOutput("first");
+  later.WriteOutput("second");
+  later.End();
+  EXPECT_EQ(sends, (std::vector<std::string>{stdoutOf("first"), stdoutOf("second"), end}));
+
+  // Once the server has gone, nothing more is sent.
+  sends.clear();
+  RequestConsole gone([&sends](std::span<const std::string_view>) {
+    sends.emplace_back();
+    return false;
+  }, 3, "");
+  gone.WriteOutput("lost");
+  gone.WriteLastOutput("lost too");
+  gone.End();
+  EXPECT_EQ(sends.size(), 1u);
+  EXPECT_FALSE(gone.connected());
 }
 
 }  // namespace
