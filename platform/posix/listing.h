@@ -20,20 +20,30 @@ enum class EntryKind {
   kOther,  // a pipe, socket or device, or a link that leads nowhere
 };
 
+// As large as the C library's own listing buffer: a large folder takes as few reads as there.
+// Not on the stack, where all of it would be touched: only what a listing fills is.
+inline constexpr std::size_t kListingBufferSize = 32 * 1024;
+
+// The calling thread's listing buffer, kept for its next listing: a walk lists folder after
+// folder, and a buffer of its own for each would land on fresh memory each time, which the
+// system makes page by page. It holds nothing between listings.
+inline char* ListingBuffer() {
+  thread_local const std::unique_ptr<char[]> buffer =
+      std::make_unique_for_overwrite<char[]>(kListingBufferSize);
+  return buffer.get();
+}
+
 // Calls `add(name, kind)` for each entry but "." and ".." of the folder open at `fd`, from the
 // descriptor's place in the folder to its end. A read that fails ends the listing there, as
-// readdir ends it.
+// readdir ends it. `add` lists no folder itself (the thread's buffer is in use).
 template <class Add>
 void ReadEntries(int fd, Add add) {
-  // As large as the C library's own listing buffer: a large folder takes as few reads as there.
-  // Not on the stack, where all of it would be touched: only what a listing fills is.
-  constexpr std::size_t kBufferSize = 32 * 1024;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const buffer = ListingBuffer();
   for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer.get(), kBufferSize);
+    const ssize_t got = ::getdents64(fd, buffer, kListingBufferSize);
     if (got <= 0) return;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       const std::string_view name(entry->d_name);
       if (name == "." || name == "..") continue;
