@@ -18,6 +18,7 @@
 // never reaches the system, which would take the path only up to the zero.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -200,6 +201,15 @@ class OpenFolder {
 // table (Windows) or refused; the thread then goes on with the process's table. Only a thread
 // that shares no file it opens later with another may call it.
 bool UseOwnFileTable();
+
+// Sleeping on a 32-bit word until another thread changes it: returns once woken by a Wake call
+// on the word made after the change, at once when the word no longer holds `seen`, and now and
+// then for no reason (the caller checks again). A change followed by a Wake call is never
+// missed, however close it comes before the sleep.
+void WaitWhileUnchanged(const std::atomic<std::uint32_t>& word, std::uint32_t seen);
+// After a change to the word: wakes one thread sleeping on it, or all of them.
+void WakeOneWaiting(std::atomic<std::uint32_t>& word);
+void WakeAllWaiting(std::atomic<std::uint32_t>& word);
 
 // The absolute path with every link resolved and every "." and ".." removed, in the platform's
 // own separators; empty optional when the path does not exist or cannot be resolved.

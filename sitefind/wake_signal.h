@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace sitefind {
 
 class WakeSignal {
@@ -25,7 +27,7 @@ class WakeSignal {
       // change made after it moves the count on and so ends the sleep.
       const std::uint32_t ticket = count_.load(std::memory_order_relaxed);
       lock.unlock();
-      count_.wait(ticket, std::memory_order_relaxed);
+      platform::WaitWhileUnchanged(count_, ticket);
       lock.lock();
     }
   }
@@ -34,11 +36,11 @@ class WakeSignal {
   // count moves on in full order, so that the check for sleepers cannot come before it.
   void NotifyOne() {
     count_.fetch_add(1);
-    count_.notify_one();
+    platform::WakeOneWaiting(count_);
   }
   void NotifyAll() {
     count_.fetch_add(1);
-    count_.notify_all();
+    platform::WakeAllWaiting(count_);
   }
 
  private:
